@@ -1,0 +1,2 @@
+#define IDM_GREET 200
+#define IDM_QUIT 201

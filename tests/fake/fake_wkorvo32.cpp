@@ -1,0 +1,127 @@
+#include "fake_wkorvo32.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+struct KorvoResult {
+    enum Kind { Names, Fields } kind;
+    std::vector<std::string> names;
+    std::vector<fake::Field> fields;
+    size_t next = 0;
+    char *row[2] = {nullptr, nullptr};
+    FieldInfo info{};
+};
+
+namespace fake {
+namespace {
+
+Script g_script;
+std::vector<std::string> g_log;
+int g_open = 0;
+
+void Record(const std::string &line) { g_log.push_back(line); }
+
+std::string Quote(const char *s) { return s ? "\"" + std::string(s) + "\"" : "NULL"; }
+
+ResultHandle NewResult(KorvoResult::Kind kind) {
+    auto *r = new KorvoResult{};
+    r->kind = kind;
+    ++g_open;
+    return r;
+}
+
+}  // namespace
+
+void Reset() {
+    g_script = Script{};
+    g_log.clear();
+    g_open = 0;
+}
+Script &Scripted() { return g_script; }
+const std::vector<std::string> &Log() { return g_log; }
+int OpenResults() { return g_open; }
+
+}  // namespace fake
+
+using namespace fake;
+
+extern "C" {
+
+int ConnectServer(const char *server) {
+    Record("ConnectServer(" + Quote(server) + ")");
+    return g_script.connectResult;
+}
+
+int CloseServer(int connection) {
+    Record("CloseServer(" + std::to_string(connection) + ")");
+    if (g_script.onCloseServer) g_script.onCloseServer(connection);
+    return 0;
+}
+
+int SelectDatabase(int connection, const char *database) {
+    Record("SelectDatabase(" + std::to_string(connection) + ", " + Quote(database) + ")");
+    return g_script.selectResult;
+}
+
+ResultHandle ListDatabases(int connection) {
+    Record("ListDatabases(" + std::to_string(connection) + ")");
+    if (g_script.failListDatabases) return nullptr;
+    ResultHandle r = NewResult(KorvoResult::Names);
+    r->names = g_script.databases;
+    return r;
+}
+
+ResultHandle ListTables(int connection) {
+    Record("ListTables(" + std::to_string(connection) + ")");
+    if (g_script.failListTables) return nullptr;
+    ResultHandle r = NewResult(KorvoResult::Names);
+    r->names = g_script.tables;
+    return r;
+}
+
+ResultHandle ListFields(int connection, const char *table) {
+    Record("ListFields(" + std::to_string(connection) + ", " + Quote(table) + ")");
+    if (g_script.failListFields) return nullptr;
+    ResultHandle r = NewResult(KorvoResult::Fields);
+    r->fields = g_script.fields;
+    return r;
+}
+
+Row FetchRow(ResultHandle result) {
+    Record("FetchRow");
+    if (result == nullptr || result->kind != KorvoResult::Names || result->next >= result->names.size())
+        return nullptr;
+    result->row[0] = result->names[result->next++].data();
+    return result->row;
+}
+
+FieldInfo *FetchField(ResultHandle result) {
+    Record("FetchField");
+    if (result == nullptr || result->kind != KorvoResult::Fields || result->next >= result->fields.size())
+        return nullptr;
+    if (g_script.beforeFetchField) g_script.beforeFetchField(result->next);
+    Field &f = result->fields[result->next++];
+    result->info.name = f.name.data();
+    result->info.table = nullptr;
+    result->info.type = f.type;
+    result->info.length = f.length;
+    result->info.flags = f.flags;
+    return &result->info;
+}
+
+int FreeResult(ResultHandle result) {
+    Record("FreeResult");
+    if (result == nullptr) return 0;
+    --g_open;
+    delete result;
+    return 0;
+}
+
+int GetErrorText(char *buffer) {
+    Record("GetErrorText");
+    std::snprintf(buffer, KORVO_ERROR_TEXT_SIZE, "%s", g_script.errorText.c_str());
+    return 0;
+}
+
+}

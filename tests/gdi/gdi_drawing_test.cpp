@@ -1,0 +1,101 @@
+// Rectangles, brushes, lines, pixels and clipping on a standalone surface.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "gdi_canvas.h"
+
+namespace {
+
+using DrawingTest = GdiTest;
+constexpr w32::Pixel kBlack = 0x000000, kWhite = 0xFFFFFF;
+
+TEST_F(DrawingTest, rectangle_outlines_the_outermost_pixels_and_fills_inside) {
+    Canvas c;
+    Rectangle(c.dc, 10, 10, 20, 16);
+    EXPECT_EQ(c.Bounds(kBlack), (RECT{10, 10, 20, 16}));
+    EXPECT_EQ(c.Bounds(kWhite), (RECT{11, 11, 19, 15}));
+    const struct {
+        int x, y;
+        w32::Pixel expected;
+    } cases[] = {{10, 10, kBlack}, {19, 15, kBlack}, {15, 10, kBlack}, {10, 13, kBlack}, {19, 13, kBlack},
+                 {15, 15, kBlack}, {11, 11, kWhite}, {18, 14, kWhite}, {20, 12, kUntouched}, {15, 16, kUntouched}};
+    for (const auto &k : cases) {
+        EXPECT_EQ(c.At(k.x, k.y), k.expected) << k.x << "," << k.y;
+    }
+}
+
+TEST_F(DrawingTest, rectangle_without_pen_fills_one_pixel_less_each_way) {
+    Canvas c;
+    SelectObject(c.dc, GetStockObject(NULL_PEN));
+    SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(c.dc, 10, 10, 20, 16);
+    EXPECT_EQ(c.Bounds(kBlack), (RECT{10, 10, 19, 15}));
+}
+
+TEST_F(DrawingTest, drawing_lands_at_origin_and_stays_inside_the_clip) {
+    const RECT clip{20, 10, 40, 30};
+    Canvas c(160, 80, POINT{15, 5}, &clip);
+    RECT all{-100, -100, 300, 300};
+    FillRect(c.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(c.Bounds(kBlack), clip);
+    Rectangle(c.dc, 10, 10, 20, 20);  // surface 25,15 .. 35,25
+    EXPECT_EQ(c.At(25, 15), kBlack);
+    EXPECT_EQ(c.At(26, 16), kWhite);
+    EXPECT_EQ(c.Bounds(kWhite), (RECT{26, 16, 34, 24}));
+    EXPECT_EQ(GetPixel(c.dc, 11, 11), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(c.dc, 0, 0), CLR_INVALID);     // surface 15,5: outside the clip
+    EXPECT_EQ(GetPixel(c.dc, 500, 5), CLR_INVALID);   // outside the surface
+}
+
+TEST_F(DrawingTest, intersect_clip_rect_narrows_drawing) {
+    Canvas c;
+    EXPECT_EQ(IntersectClipRect(c.dc, 5, 5, 10, 10), SIMPLEREGION);
+    RECT all{0, 0, 160, 80};
+    FillRect(c.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(c.Bounds(kBlack), (RECT{5, 5, 10, 10}));
+    RECT box{};
+    EXPECT_EQ(GetClipBox(c.dc, &box), SIMPLEREGION);
+    EXPECT_EQ(box, (RECT{5, 5, 10, 10}));
+}
+
+TEST_F(DrawingTest, frame_rect_and_fill_rect_paint_with_the_brush) {
+    Canvas c;
+    RECT r{2, 2, 8, 6};
+    FrameRect(c.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(c.Bounds(kBlack), r);
+    EXPECT_EQ(c.At(4, 4), kUntouched);
+    RECT inner{3, 3, 7, 5};
+    FillRect(c.dc, &inner, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    EXPECT_EQ(c.Bounds(0xC0C0C0), inner);
+}
+
+TEST_F(DrawingTest, line_to_draws_up_to_but_not_including_its_end) {
+    Canvas c;
+    MoveToEx(c.dc, 2, 3, nullptr);
+    LineTo(c.dc, 12, 3);
+    EXPECT_EQ(c.Bounds(kBlack), (RECT{2, 3, 12, 4}));
+    POINT at{};
+    MoveToEx(c.dc, 0, 0, &at);
+    EXPECT_EQ(at.x, 12);
+    EXPECT_EQ(at.y, 3);
+}
+
+TEST_F(DrawingTest, set_pixel_and_get_pixel_round_trip_in_dc_coordinates) {
+    Canvas c(40, 40, POINT{3, 4});
+    EXPECT_EQ(SetPixel(c.dc, 1, 2, RGB(10, 20, 30)), RGB(10, 20, 30));
+    EXPECT_EQ(c.At(4, 6), 0x0A141Eu);
+    EXPECT_EQ(GetPixel(c.dc, 1, 2), RGB(10, 20, 30));
+}
+
+TEST_F(DrawingTest, draw_focus_rect_twice_restores_the_pixels) {
+    Canvas c;
+    const w32::Surface before = c.surface;
+    RECT r{5, 5, 30, 20};
+    DrawFocusRect(c.dc, &r);
+    EXPECT_NE(c.surface.pixels, before.pixels);
+    DrawFocusRect(c.dc, &r);
+    EXPECT_EQ(c.surface.pixels, before.pixels);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Whole processes under W32_SCRIPT on the headless display: exit statuses,
+// messages on stderr, and the files that snapshot and dump write.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string stderrText;
+};
+
+std::string TempPath(const std::string &name) {
+    return ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name;
+}
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Outcome RunScript(const char *exe, const std::string &script, const std::string &extraEnv = "") {
+    std::string scriptPath = TempPath("script.w32");
+    std::ofstream(scriptPath) << script;
+    std::string errPath = TempPath("stderr.txt");
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY W32_BACKEND=headless W32_SCRIPT='" + scriptPath +
+                          "' " + extraEnv + " LD_LIBRARY_PATH='" WKORVO32_DIR "' '" + exe + "' 2>'" + errPath + "'";
+    int raw = std::system(command.c_str());
+    Outcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.stderrText = ReadFile(errPath);
+    return o;
+}
+
+}  // namespace
+
+TEST(Process, keyboard_chooses_exit_from_the_database_menu) {
+    Outcome o = RunScript(WKORVORS_EXE, "# F10 opens the bar, Down drops Database down, x is E&xit\n"
+                                        "key F10\nkey Down\nkey x\n");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.stderrText, "");
+}
+
+TEST(Process, used_up_script_ends_with_three_and_says_so) {
+    Outcome o = RunScript(WKORVORS_EXE, "sleep-until-idle\n");
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.stderrText, "W32_SCRIPT: the script is used up and the program waits for input\n");
+}
+
+TEST(Process, malformed_lines_stop_with_two_naming_the_line) {
+    struct Case {
+        const char *script;
+        const char *message;
+    } cases[] = {
+        {"key F10\nfly away\n", ":2: unknown action \"fly\": fly away"},
+        {"click 10\n", ":1: expected: click X Y"},
+        {"type unquoted\n", ":1: type needs its text in double quotes"},
+        {"key Hyper+Q\n", ":1: unknown key \"Hyper+Q\""},
+        {"menu \"Database\n", ":1: unterminated quoted text"},
+    };
+    for (const Case &c : cases) {
+        Outcome o = RunScript(WKORVORS_EXE, c.script);
+        EXPECT_EQ(o.status, 2) << c.script;
+        EXPECT_NE(o.stderrText.find(c.message), std::string::npos) << o.stderrText;
+    }
+}
+
+TEST(Process, snapshot_and_dump_show_the_titled_main_window) {
+    std::string png = TempPath("screen.png");
+    std::string dump = TempPath("tree.txt");
+    std::remove(png.c_str());
+    Outcome o = RunScript(WKORVORS_EXE, "snapshot \"" + png + "\"\ndump \"" + dump + "\"\nmenu \"Database\" \"Exit\"\n");
+    EXPECT_EQ(o.status, 0) << o.stderrText;
+    std::string bytes = ReadFile(png);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    std::string tree = ReadFile(dump);
+    EXPECT_NE(tree.find("class=\"GenericWClass\" text=\"Windows Korvo Schema Viewer\" id=0 style=0x14cf0000"),
+              std::string::npos)
+        << tree;
+    EXPECT_NE(tree.find("visible=1 enabled=1 focus=1"), std::string::npos) << tree;
+}
+
+TEST(Process, example_program_builds_and_runs_from_its_menu) {
+    Outcome o = RunScript(HELLO_EXE, "menu \"File\" \"Greet\"\nmenu \"&File\" \"&Quit\"\n");
+    EXPECT_EQ(o.status, 7) << o.stderrText;
+}
+
+TEST(Process, show_command_from_the_environment_reaches_winmain) {
+    std::string dump = TempPath("tree.txt");
+    Outcome o = RunScript(WKORVORS_EXE, "dump \"" + dump + "\"\nrestore\nmenu \"Database\" \"Exit\"\n",
+                          "W32_SHOW=SW_SHOWMINIMIZED");
+    EXPECT_EQ(o.status, 0) << o.stderrText;
+    EXPECT_NE(ReadFile(dump).find("style=0x34cf0000"), std::string::npos) << ReadFile(dump);
+}

@@ -1,0 +1,214 @@
+// The main window: class, title, menu bar, repaints, and the ways out.
+#include <algorithm>
+
+#include "app.h"
+#include "app_ids.h"
+#include "program_fixture.h"
+
+namespace {
+
+std::vector<std::string> Calls() { return {fake::Log().begin(), fake::Log().end()}; }
+
+}  // namespace
+
+TEST_F(ProgramTest, main_window_has_its_class_title_and_white_client_area) {
+    w32::robot::Then([&] {
+        HWND main = MainWindow();
+        ASSERT_NE(main, nullptr);
+        char name[64] = {};
+        GetClassNameA(main, name, sizeof name);
+        EXPECT_STREQ(name, "GenericWClass");
+        EXPECT_EQ(GetWindowLongA(main, GWL_STYLE) & WS_OVERLAPPEDWINDOW, LONG(WS_OVERLAPPEDWINDOW));
+        EXPECT_TRUE(IsWindowVisible(main));
+        EXPECT_EQ(appInstance, GetModuleHandleA(nullptr));
+        RECT client;
+        GetClientRect(main, &client);
+        EXPECT_GT(client.right, 614);
+        EXPECT_TRUE(ClientIsWhite(main, client));
+    });
+    w32::robot::Menu("Database", "Exit");
+    EXPECT_EQ(w32::robot::Run(WinMain), 0);
+}
+
+TEST_F(ProgramTest, menu_bar_holds_two_dropdowns_with_their_items_in_order) {
+    struct Item {
+        const char *text;
+        UINT id;
+    };
+    const Item database[] = {{"&Connect...", CMD_CONNECT}, {"&Table...", CMD_TABLE}, {"&Setup...", CMD_SETUP},
+                             {"E&xit", CMD_EXIT}};
+    const Item help[] = {{"Display Readme...", CMD_README}, {"&About wkorvors...", CMD_ABOUT}};
+    w32::robot::Then([&] {
+        HMENU bar = GetMenu(MainWindow());
+        ASSERT_EQ(GetMenuItemCount(bar), 2);
+        char text[64];
+        GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, "Database");
+        GetMenuStringA(bar, 1, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, "&Help");
+        auto check = [&](HMENU popup, const Item *items, int n) {
+            ASSERT_EQ(GetMenuItemCount(popup), n);
+            for (int i = 0; i < n; ++i) {
+                GetMenuStringA(popup, UINT(i), text, sizeof text, MF_BYPOSITION);
+                EXPECT_STREQ(text, items[i].text);
+                EXPECT_EQ(GetMenuItemID(popup, i), items[i].id);
+                EXPECT_EQ(GetMenuState(popup, UINT(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED), 0u);
+            }
+        };
+        check(GetSubMenu(bar, 0), database, 4);
+        check(GetSubMenu(bar, 1), help, 2);
+    });
+    w32::robot::Menu("Database", "Exit");
+    EXPECT_EQ(w32::robot::Run(WinMain), 0);
+}
+
+TEST_F(ProgramTest, enlarging_paints_only_the_uncovered_strips_white) {
+    RECT before{};
+    w32::robot::Then([&] {
+        HWND main = MainWindow();
+        GetClientRect(main, &before);
+        HDC dc = GetDC(main);
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        Rectangle(dc, 0, 0, before.right, before.bottom);
+        ReleaseDC(main, dc);
+    });
+    w32::robot::Resize(900, 700);
+    w32::robot::Then([&] {
+        HWND main = MainWindow();
+        RECT after;
+        GetClientRect(main, &after);
+        ASSERT_GT(after.right, before.right);
+        ASSERT_GT(after.bottom, before.bottom);
+        EXPECT_TRUE(ClientIsWhite(main, RECT{before.right, 0, after.right, after.bottom}));
+        EXPECT_TRUE(ClientIsWhite(main, RECT{0, before.bottom, after.right, after.bottom}));
+        EXPECT_EQ(BlackPixels(main, before), before.right * before.bottom);
+    });
+    w32::robot::Menu("Database", "Exit");
+    EXPECT_EQ(w32::robot::Run(WinMain), 0);
+}
+
+TEST_F(ProgramTest, minimise_and_restore_leave_a_plain_white_client_area) {
+    w32::robot::Then([&] {
+        HWND main = MainWindow();
+        HDC dc = GetDC(main);
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        Rectangle(dc, 0, 0, 300, 200);
+        ReleaseDC(main, dc);
+    });
+    w32::robot::Minimize();
+    w32::robot::Then([&] {
+        EXPECT_TRUE(IsIconic(MainWindow()));
+        RECT client;
+        GetClientRect(MainWindow(), &client);
+        EXPECT_TRUE(IsRectEmpty(&client));
+    });
+    w32::robot::Restore();
+    w32::robot::Then([&] {
+        HWND main = MainWindow();
+        EXPECT_FALSE(IsIconic(main));
+        RECT client;
+        GetClientRect(main, &client);
+        EXPECT_TRUE(ClientIsWhite(main, client));
+    });
+    w32::robot::Menu("Database", "Exit");
+    EXPECT_EQ(w32::robot::Run(WinMain), 0);
+}
+
+TEST_F(ProgramTest, show_command_minimised_or_maximised_is_honoured_first) {
+    struct Case {
+        int show;
+        bool iconic, zoomed;
+    } cases[] = {{SW_SHOWMINIMIZED, true, false}, {SW_SHOWMAXIMIZED, false, true}, {SW_SHOWDEFAULT, false, false}};
+    for (const Case &c : cases) {
+        SetUp();
+        w32::robot::Then([&] {
+            EXPECT_EQ(bool(IsIconic(MainWindow())), c.iconic) << c.show;
+            EXPECT_EQ(bool(IsZoomed(MainWindow())), c.zoomed) << c.show;
+            PostMessageA(MainWindow(), WM_COMMAND, CMD_EXIT, 0);
+        });
+        EXPECT_EQ(w32::robot::Run(WinMain, "", c.show), 0);
+    }
+}
+
+TEST_F(ProgramTest, exit_without_a_connection_makes_no_library_call) {
+    w32::robot::Menu("Database", "Exit");
+    EXPECT_EQ(w32::robot::Run(WinMain), 0);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(MainWindow(), nullptr);
+}
+
+TEST_F(ProgramTest, exit_with_a_connection_closes_it_once_before_the_window_goes) {
+    bool windowAliveAtClose = false;
+    fake::Scripted().onCloseServer = [&](int) { windowAliveAtClose = MainWindow() != nullptr; };
+    w32::robot::Then([] {
+        ConnectionState.connected = 1;
+        ConnectionState.connection = 0;
+    });
+    w32::robot::Menu("Database", "Exit");
+    EXPECT_EQ(w32::robot::Run(WinMain), 0);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"CloseServer(0)"});
+    EXPECT_TRUE(windowAliveAtClose);
+    EXPECT_EQ(ConnectionState.connected, 1);
+}
+
+TEST_F(ProgramTest, close_box_and_alt_f4_end_with_zero_and_leave_the_connection) {
+    const char *ways[] = {"close box", "Alt+F4"};
+    for (const char *way : ways) {
+        SetUp();
+        w32::robot::Then([] { ConnectionState.connected = 1; });
+        if (std::string(way) == "close box")
+            w32::robot::Close();
+        else
+            w32::robot::Key("Alt+F4");
+        EXPECT_EQ(w32::robot::Run(WinMain), 0) << way;
+        EXPECT_FALSE(w32::robot::UsedUp()) << way;
+        EXPECT_TRUE(Calls().empty()) << way;
+        EXPECT_EQ(MainWindow(), nullptr) << way;
+    }
+}
+
+TEST_F(ProgramTest, command_with_a_nonzero_high_word_goes_to_the_default_handling) {
+    w32::robot::Then([] {
+        ConnectionState.connected = 1;
+        EXPECT_EQ(SendMessageA(MainWindow(), WM_COMMAND, MAKEWPARAM(CMD_EXIT, 1), 0), 0);
+        EXPECT_EQ(SendMessageA(MainWindow(), WM_COMMAND, MAKEWPARAM(CMD_ABOUT, 1), 0), 0);
+        EXPECT_EQ(SendMessageA(MainWindow(), WM_COMMAND, 4242, 0), 0);
+        EXPECT_NE(MainWindow(), nullptr);
+        EXPECT_TRUE(fake::Log().empty());
+    });
+    w32::robot::Menu("Database", "Exit");
+    EXPECT_EQ(w32::robot::Run(WinMain), 0);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"CloseServer(0)"});
+}
+
+TEST_F(ProgramTest, arguments_on_the_command_line_change_nothing) {
+    std::string plain, withArguments;
+    w32::robot::Then([&] { plain = w32::robot::DumpTree(); });
+    w32::robot::Menu("Database", "Exit");
+    EXPECT_EQ(w32::robot::Run(WinMain), 0);
+    SetUp();
+    w32::robot::Then([&] { withArguments = w32::robot::DumpTree(); });
+    w32::robot::Menu("Database", "Exit");
+    EXPECT_EQ(w32::robot::Run(WinMain, "-x \"KORVO.INI\" --server=elsewhere"), 0);
+    EXPECT_FALSE(plain.empty());
+    EXPECT_EQ(plain, withArguments);
+}
+
+TEST_F(ProgramTest, keyboard_opens_the_database_menu_and_chooses_exit) {
+    w32::robot::Key("F10");
+    w32::robot::Key("Down");
+    w32::robot::Then([] {
+        HWND popup = FindWindowA("#32768", nullptr);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(IsWindowVisible(popup));
+    });
+    w32::robot::Key("x");
+    EXPECT_EQ(w32::robot::Run(WinMain), 0);
+    EXPECT_FALSE(w32::robot::UsedUp());
+}
+
+TEST_F(ProgramTest, steps_used_up_end_the_run_with_three) {
+    w32::robot::Then([] {});
+    EXPECT_EQ(w32::robot::Run(WinMain), 3);
+    EXPECT_TRUE(w32::robot::UsedUp());
+}

@@ -1,0 +1,69 @@
+// Runs the real program in the test process, fresh for every test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <w32_layer.h>
+#include <w32_robot.h>
+#include <windows.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "connection_state.h"
+#include "fake_wkorvo32.h"
+#include "gdi/trace.h"
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w32::ResetLayer();
+        std::memset(&ConnectionState, 0, sizeof ConnectionState);
+        appInstance = nullptr;
+        fake::Reset();
+        w32::robot::ClearSteps();
+        w32::robot::OnFailure([](const std::string &m) { ADD_FAILURE() << "robot: " << m; });
+        unsetenv("W32_TRACE");
+        w32::ResetTrace();
+    }
+    void TearDown() override {
+        w32::ResetLayer();
+        unsetenv("W32_TRACE");
+        w32::ResetTrace();
+    }
+
+    static HWND MainWindow() { return FindWindowA("GenericWClass", "Windows Korvo Schema Viewer"); }
+
+    // Starts a trace into a fresh file; returns its path.
+    std::string StartTrace() {
+        std::string path = ::testing::TempDir() + "trace-" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        std::remove(path.c_str());
+        setenv("W32_TRACE", path.c_str(), 1);
+        w32::ResetTrace();
+        return path;
+    }
+
+    static std::vector<std::string> ReadLines(const std::string &path) {
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    static bool ClientIsWhite(HWND window, const RECT &r) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (w32::robot::ClientPixel(window, x, y) != RGB(255, 255, 255)) return false;
+        return true;
+    }
+
+    static int BlackPixels(HWND window, const RECT &r) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (w32::robot::ClientPixel(window, x, y) == RGB(0, 0, 0)) ++n;
+        return n;
+    }
+};

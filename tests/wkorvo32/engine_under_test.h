@@ -1,0 +1,60 @@
+// What the shared suite needs of an engine: each engine's thin fixture
+// implements this and runs the suite against its real server.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvo_test {
+
+struct TypeCase {
+    std::string column;       // a column declaration for CREATE TABLE
+    std::string name;         // the column's name
+    int type;
+    int length;
+    unsigned flags;
+};
+
+class EngineUnderTest {
+public:
+    virtual ~EngineUnderTest() = default;
+
+    // What the user types in Connect.
+    virtual std::string ServerName() const = 0;
+    // The database the suite works in; it exists when the suite starts.
+    virtual std::string Database() const = 0;
+    virtual void CreateDatabase(const std::string &name) = 0;
+    // SQL with double-quoted identifiers, run in the database.
+    virtual void Execute(const std::string &database, const std::string &sql) = 0;
+
+    virtual std::vector<TypeCase> TypeCases() const = 0;
+    // A listing holds these names only when the engine lists them wrongly.
+    virtual std::vector<std::string> HiddenDatabases() const = 0;
+    // SQL that makes an internal table of the engine exist in the database.
+    virtual std::string MakeInternalTable() const = 0;
+    virtual std::string InternalTable() const = 0;
+
+    // The name as the engine stores it, or "" when it cannot hold it.
+    virtual std::string HeldName(const std::string &name) const = 0;
+
+    virtual std::string UnknownTableText(const std::string &table) const = 0;
+    virtual std::string UnknownDatabaseText(const std::string &database) const = 0;
+
+    // Engines with a server; the embedded one has none.
+    virtual bool HasServer() const = 0;
+    virtual void StopServer() {}
+    virtual void StartServer() {}
+    virtual std::string ServerNameAt(const std::string &host, int port) const = 0;
+    virtual std::string RefusedText(const std::string &host, int port) const = 0;
+    // Starts of the texts a failed attempt on an unreachable address may give.
+    virtual std::string UnreachablePrefix(const std::string &host) const = 0;
+    // Texts a listing may end with when the server goes away under it.
+    virtual std::vector<std::string> LostServerTexts() const = 0;
+};
+
+// Defined by each engine's fixture.
+EngineUnderTest &Engine();
+
+std::string Quoted(const std::string &identifier);
+
+}  // namespace korvo_test

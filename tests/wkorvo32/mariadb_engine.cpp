@@ -1,0 +1,122 @@
+// MariaDB under the shared suite: a throwaway server of our own.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine_under_test.h"
+#include "library_calls.h"
+#include "mariadb_server.h"
+#include "wkorvo32.h"
+
+namespace korvo_test {
+
+namespace {
+
+size_t Characters(const std::string &text) {
+    size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+class MariadbEngine : public EngineUnderTest {
+public:
+    MariadbEngine() {
+        server_.Start();
+        CreateDatabase(Database());
+    }
+
+    std::string ServerName() const override { return server_.ServerName(); }
+    std::string Database() const override { return "korvo_test"; }
+    void CreateDatabase(const std::string &name) override { server_.Execute("", "CREATE DATABASE " + Quoted(name)); }
+    void Execute(const std::string &database, const std::string &sql) override { server_.Execute(database, sql); }
+
+    std::vector<TypeCase> TypeCases() const override {
+        return {
+            {"a INT AUTO_INCREMENT PRIMARY KEY", "a", KORVO_TYPE_IDENT, 4, FLAG_NOT_NULL | FLAG_KEY},
+            {"b INT NOT NULL", "b", KORVO_TYPE_INTEGER, 4, FLAG_NOT_NULL},
+            {"c BIGINT", "c", KORVO_TYPE_INTEGER, 8, 0},
+            {"d VARCHAR(40)", "d", KORVO_TYPE_CHAR, 40, 0},
+            {"e CHAR(8) NOT NULL", "e", KORVO_TYPE_CHAR, 8, FLAG_NOT_NULL},
+            {"f TEXT", "f", KORVO_TYPE_CHAR, -1, 0},
+            {"g FLOAT", "g", KORVO_TYPE_REAL, 4, 0},
+            {"h DOUBLE", "h", KORVO_TYPE_REAL, 8, 0},
+            {"i DECIMAL(10,2)", "i", KORVO_TYPE_REAL, 10, 0},
+            {"j SMALLINT", "j", KORVO_TYPE_INTEGER, 2, 0},
+            {"k BOOLEAN", "k", KORVO_TYPE_INTEGER, 1, 0},
+            {"l DATE", "l", 0, -1, 0},
+            {"m DATETIME", "m", 0, -1, 0},
+            {"n BLOB", "n", 0, -1, 0},
+            {"o VARBINARY(16)", "o", 0, 16, 0},
+            {"p ENUM('x', 'y')", "p", 0, -1, 0},
+        };
+    }
+    std::vector<std::string> HiddenDatabases() const override { return {}; }
+    std::string MakeInternalTable() const override { return ""; }
+    // The server keeps its own tables in databases of their own.
+    std::string InternalTable() const override { return "user"; }
+    std::string HeldName(const std::string &name) const override { return Characters(name) <= 64 ? name : ""; }
+    std::string UnknownTableText(const std::string &table) const override {
+        return "Table 'korvo_test." + table + "' doesn't exist";
+    }
+    std::string UnknownDatabaseText(const std::string &database) const override {
+        return "Unknown database '" + database + "'";
+    }
+    bool HasServer() const override { return true; }
+    void StopServer() override { server_.Stop(); }
+    void StartServer() override { server_.Start(); }
+    std::string ServerNameAt(const std::string &host, int port) const override {
+        return "mariadb://" + host + ":" + std::to_string(port);
+    }
+    std::string RefusedText(const std::string &host, int) const override {
+        // Connector/C connects without blocking, and reports the errno of
+        // that call (EINPROGRESS) rather than the refusal.
+        return "Can't connect to server on '" + host + "' (115)";
+    }
+    std::string UnreachablePrefix(const std::string &host) const override {
+        return "Can't connect to server on '" + host + "'";
+    }
+    std::vector<std::string> LostServerTexts() const override {
+        return {"Lost connection to server during query", "Server has gone away", "Connection was killed",
+                "Server shutdown in progress"};
+    }
+
+private:
+    MariadbServer server_;
+};
+
+std::unique_ptr<MariadbEngine> engine;
+
+class MariadbEnvironment : public testing::Environment {
+public:
+    void SetUp() override { engine = std::make_unique<MariadbEngine>(); }
+    void TearDown() override { engine.reset(); }
+};
+
+}  // namespace
+
+EngineUnderTest &Engine() { return *engine; }
+
+namespace {
+
+TEST(mariadb_engine, the_mysql_scheme_names_the_same_server) {
+    std::string name = engine->ServerName();
+    name.replace(0, std::string("mariadb").size(), "mysql");
+    int handle = ConnectServer(name.c_str());
+    ASSERT_GE(handle, 0) << ErrorText();
+    std::vector<std::string> names = FetchNames(ListDatabases(handle));
+    EXPECT_TRUE(Contains(names, "korvo_test"));
+    EXPECT_TRUE(Contains(names, "information_schema")) << "what SHOW DATABASES shows";
+    EXPECT_EQ(ListTables(handle), nullptr);
+    EXPECT_EQ(ErrorText(), "No database selected");
+    CloseServer(handle);
+}
+
+}  // namespace
+
+}  // namespace korvo_test
+
+int main(int argc, char **argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new korvo_test::MariadbEnvironment);
+    return RUN_ALL_TESTS();
+}

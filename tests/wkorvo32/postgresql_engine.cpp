@@ -1,0 +1,165 @@
+// PostgreSQL under the shared suite: a throwaway server of our own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine_under_test.h"
+#include "library_calls.h"
+#include "postgres_server.h"
+#include "wkorvo32.h"
+
+namespace korvo_test {
+
+namespace {
+
+class PostgresEngine : public EngineUnderTest {
+public:
+    PostgresEngine() {
+        server_.Start();
+        CreateDatabase(Database());
+    }
+
+    PostgresServer &server() { return server_; }
+    // No database in the URI: the first connection goes to the
+    // maintenance database.
+    std::string ServerName() const override { return server_.Uri(""); }
+    std::string Database() const override { return "korvo_test"; }
+    void CreateDatabase(const std::string &name) override {
+        server_.Execute("postgres", "CREATE DATABASE " + Quoted(name));
+    }
+    void Execute(const std::string &database, const std::string &sql) override { server_.Execute(database, sql); }
+
+    std::vector<TypeCase> TypeCases() const override {
+        return {
+            {"a serial", "a", KORVO_TYPE_IDENT, 4, FLAG_NOT_NULL},
+            {"b integer NOT NULL", "b", KORVO_TYPE_INTEGER, 4, FLAG_NOT_NULL},
+            {"c bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY", "c", KORVO_TYPE_IDENT, 8, FLAG_NOT_NULL | FLAG_KEY},
+            {"d varchar(40)", "d", KORVO_TYPE_CHAR, 40, 0},
+            {"e char(8) NOT NULL", "e", KORVO_TYPE_CHAR, 8, FLAG_NOT_NULL},
+            {"f text", "f", KORVO_TYPE_CHAR, -1, 0},
+            {"g real", "g", KORVO_TYPE_REAL, 4, 0},
+            {"h double precision", "h", KORVO_TYPE_REAL, 8, 0},
+            {"i numeric(10,2)", "i", KORVO_TYPE_REAL, 10, 0},
+            {"j numeric", "j", KORVO_TYPE_REAL, -1, 0},
+            {"k smallint", "k", KORVO_TYPE_INTEGER, 2, 0},
+            {"l varchar", "l", KORVO_TYPE_CHAR, -1, 0},
+            {"m boolean", "m", 0, 1, 0},
+            {"n date", "n", 0, 4, 0},
+            {"o bytea", "o", 0, -1, 0},
+            {"p jsonb", "p", 0, -1, 0},
+            {"q integer[]", "q", 0, -1, 0},
+            {"r bit(12)", "r", 0, 12, 0},
+        };
+    }
+    std::vector<std::string> HiddenDatabases() const override { return {"template0", "template1"}; }
+    std::string MakeInternalTable() const override { return ""; }
+    std::string InternalTable() const override { return "pg_class"; }
+    std::string HeldName(const std::string &name) const override { return CutUtf8(name, 63); }
+    std::string UnknownTableText(const std::string &table) const override {
+        return "relation \"" + table + "\" does not exist";
+    }
+    std::string UnknownDatabaseText(const std::string &database) const override {
+        return "connection to server on socket \"" + server_.socketDirectory() + "/.s.PGSQL." +
+               std::to_string(server_.port()) + "\" failed: FATAL:  database \"" + database + "\" does not exist";
+    }
+    bool HasServer() const override { return true; }
+    void StopServer() override { server_.Stop(); }
+    void StartServer() override { server_.Start(); }
+    std::string ServerNameAt(const std::string &host, int port) const override {
+        return host + ":" + std::to_string(port);
+    }
+    std::string RefusedText(const std::string &host, int port) const override {
+        return "connection to server at \"" + host + "\", port " + std::to_string(port) +
+               " failed: Connection refused";
+    }
+    std::string UnreachablePrefix(const std::string &host) const override {
+        return "connection to server at \"" + host + "\", port 9 failed: ";
+    }
+    std::vector<std::string> LostServerTexts() const override {
+        return {"terminating connection due to administrator command", "server closed the connection unexpectedly",
+                "no connection to the server"};
+    }
+
+private:
+    PostgresServer server_;
+};
+
+std::unique_ptr<PostgresEngine> engine;
+
+class PostgresEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        // The engine's own settings: a short time-out for the unreachable
+        // address, and the fixture's user for names that give none.
+        setenv("PGCONNECT_TIMEOUT", "3", 1);
+        setenv("PGUSER", PostgresServer::kUser, 1);
+        engine = std::make_unique<PostgresEngine>();
+    }
+    void TearDown() override { engine.reset(); }
+};
+
+}  // namespace
+
+EngineUnderTest &Engine() { return *engine; }
+
+namespace {
+
+TEST(postgresql_engine, relations_outside_the_search_path_are_named_with_their_schema) {
+    engine->Execute(engine->Database(),
+                    "CREATE SCHEMA elsewhere; CREATE TABLE elsewhere.remote (id integer);"
+                    "CREATE TABLE \"dotted.name\" (id integer);"
+                    "CREATE MATERIALIZED VIEW snapshot AS SELECT 1 AS one;"
+                    "CREATE TABLE parted (id integer) PARTITION BY RANGE (id);"
+                    "CREATE SEQUENCE counter; CREATE INDEX parted_id ON parted (id);");
+    int handle = ConnectServer(engine->ServerName().c_str());
+    ASSERT_EQ(SelectDatabase(handle, engine->Database().c_str()), 0) << ErrorText();
+    std::vector<std::string> names = FetchNames(ListTables(handle));
+    for (const char *listed : {"elsewhere.remote", "dotted.name", "snapshot", "parted"})
+        EXPECT_TRUE(Contains(names, listed)) << listed;
+    for (const char *unlisted : {"remote", "counter", "parted_id", "pg_class", "tables"})
+        EXPECT_FALSE(Contains(names, unlisted)) << unlisted;
+
+    struct Case {
+        const char *typed;
+        const char *field;
+    };
+    // As listed, then as the server itself resolves names.
+    const Case cases[] = {{"elsewhere.remote", "id"}, {"dotted.name", "id"}, {"snapshot", "one"},
+                          {"\"elsewhere\".\"remote\"", "id"}, {"SNAPSHOT", "one"}, {"public.parted", "id"}};
+    for (const Case &c : cases) {
+        std::vector<Field> fields = FetchFields(ListFields(handle, c.typed));
+        ASSERT_EQ(fields.size(), 1u) << c.typed << ": " << ErrorText();
+        EXPECT_EQ(fields[0].name, c.field);
+    }
+    CloseServer(handle);
+}
+
+TEST(postgresql_engine, a_bare_host_and_port_reach_the_server_over_tcp) {
+    std::string name = "127.0.0.1:" + std::to_string(engine->server().port());
+    int handle = ConnectServer(name.c_str());
+    ASSERT_GE(handle, 0) << ErrorText();
+    EXPECT_TRUE(Contains(FetchNames(ListDatabases(handle)), "postgres"));
+    EXPECT_EQ(SelectDatabase(handle, engine->Database().c_str()), 0) << ErrorText();
+    CloseServer(handle);
+}
+
+TEST(postgresql_engine, a_database_name_is_never_read_as_connection_settings) {
+    int handle = ConnectServer(engine->ServerName().c_str());
+    ASSERT_GE(handle, 0) << ErrorText();
+    EXPECT_EQ(SelectDatabase(handle, "dbname=korvo_test"), -1);
+    EXPECT_EQ(ErrorText(), engine->UnknownDatabaseText("dbname=korvo_test"));
+    EXPECT_EQ(SelectDatabase(handle, "postgresql:///korvo_test"), -1);
+    EXPECT_EQ(ErrorText(), engine->UnknownDatabaseText("postgresql:///korvo_test"));
+    CloseServer(handle);
+}
+
+}  // namespace
+
+}  // namespace korvo_test
+
+int main(int argc, char **argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new korvo_test::PostgresEnvironment);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,132 @@
+// The embedded engine under the shared suite: a directory of SQLite files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+
+#include "engine_under_test.h"
+#include "process.h"
+#include "sqlite_files.h"
+#include "library_calls.h"
+#include "wkorvo32.h"
+
+namespace korvo_test {
+
+namespace {
+
+class SqliteEngine : public EngineUnderTest {
+public:
+    SqliteEngine() : directory_("korvo-sqlite") {
+        CreateDatabase(Database());
+        std::ofstream(directory_.path() + "/notes.txt") << "not a database, although long enough to be one\n";
+        mkdir((directory_.path() + "/subdirectory").c_str(), 0755);
+    }
+
+    const std::string &path() const { return directory_.path(); }
+    std::string ServerName() const override { return "sqlite:" + directory_.path(); }
+    std::string Database() const override { return "korvo_test"; }
+    void CreateDatabase(const std::string &name) override {
+        ExecuteSqlite(directory_.path() + "/" + name, "PRAGMA user_version = 1");
+    }
+    void Execute(const std::string &database, const std::string &sql) override {
+        ExecuteSqlite(directory_.path() + "/" + database, sql);
+    }
+
+    std::vector<TypeCase> TypeCases() const override {
+        return {
+            {"a INTEGER PRIMARY KEY", "a", KORVO_TYPE_IDENT, -1, FLAG_KEY},
+            {"b INT NOT NULL", "b", KORVO_TYPE_INTEGER, -1, FLAG_NOT_NULL},
+            {"c BIGINT", "c", KORVO_TYPE_INTEGER, -1, 0},
+            {"d VARCHAR(40)", "d", KORVO_TYPE_CHAR, 40, 0},
+            {"e CHAR(8) NOT NULL", "e", KORVO_TYPE_CHAR, 8, FLAG_NOT_NULL},
+            {"f TEXT", "f", KORVO_TYPE_CHAR, -1, 0},
+            {"g REAL", "g", KORVO_TYPE_REAL, -1, 0},
+            {"h DOUBLE PRECISION", "h", KORVO_TYPE_REAL, -1, 0},
+            {"i DECIMAL(10,2)", "i", KORVO_TYPE_REAL, 10, 0},
+            {"j NUMERIC", "j", KORVO_TYPE_REAL, -1, 0},
+            {"k", "k", KORVO_TYPE_NULL, -1, 0},
+            {"l BLOB", "l", 0, -1, 0},
+            {"m DATE", "m", 0, -1, 0},
+            {"n BOOLEAN", "n", 0, -1, 0},
+        };
+    }
+    std::vector<std::string> HiddenDatabases() const override { return {"notes.txt", "subdirectory"}; }
+    std::string MakeInternalTable() const override {
+        return "CREATE TABLE counted (id INTEGER PRIMARY KEY AUTOINCREMENT); INSERT INTO counted DEFAULT VALUES;";
+    }
+    std::string InternalTable() const override { return "sqlite_sequence"; }
+    std::string HeldName(const std::string &name) const override { return name; }
+    std::string UnknownTableText(const std::string &table) const override { return "no such table: " + table; }
+    std::string UnknownDatabaseText(const std::string &database) const override {
+        return "no such database: " + database;
+    }
+    bool HasServer() const override { return false; }
+    std::string ServerNameAt(const std::string &, int) const override { return ""; }
+    std::string RefusedText(const std::string &, int) const override { return ""; }
+    std::string UnreachablePrefix(const std::string &) const override { return ""; }
+    std::vector<std::string> LostServerTexts() const override { return {}; }
+
+private:
+    TempDirectory directory_;
+};
+
+std::unique_ptr<SqliteEngine> engine;
+
+class SqliteEnvironment : public testing::Environment {
+public:
+    void SetUp() override { engine = std::make_unique<SqliteEngine>(); }
+    void TearDown() override { engine.reset(); }
+};
+
+}  // namespace
+
+EngineUnderTest &Engine() { return *engine; }
+
+namespace {
+
+std::string Path(const std::string &name) { return engine->path() + "/" + name; }
+
+TEST(sqlite_engine, a_missing_database_fails_and_no_file_is_created) {
+    int handle = ConnectServer(engine->ServerName().c_str());
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(SelectDatabase(handle, "absent.db"), -1);
+    EXPECT_EQ(ErrorText(), "no such database: absent.db");
+    struct stat info;
+    EXPECT_NE(stat(Path("absent.db").c_str(), &info), 0);
+    EXPECT_EQ(SelectDatabase(handle, "notes.txt"), -1);
+    EXPECT_EQ(ErrorText(), "file is not a database: notes.txt");
+    EXPECT_EQ(SelectDatabase(handle, "../korvo_test"), -1);
+    EXPECT_EQ(ErrorText(), "no such database: ../korvo_test");
+    CloseServer(handle);
+}
+
+TEST(sqlite_engine, listings_need_a_database_first) {
+    int handle = ConnectServer(engine->ServerName().c_str());
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(ListTables(handle), nullptr);
+    EXPECT_EQ(ErrorText(), "No database selected");
+    EXPECT_EQ(ListFields(handle, "x"), nullptr);
+    EXPECT_EQ(ErrorText(), "No database selected");
+    CloseServer(handle);
+}
+
+TEST(sqlite_engine, a_directory_path_names_the_embedded_engine) {
+    int handle = ConnectServer(engine->path().c_str());
+    EXPECT_EQ(handle, 0) << ErrorText();
+    CloseServer(handle);
+    EXPECT_EQ(ConnectServer("sqlite:/no/such/directory"), -1);
+    EXPECT_EQ(ErrorText(), "cannot open directory /no/such/directory: No such file or directory");
+    EXPECT_EQ(ConnectServer("./no/such/directory"), -1);
+    EXPECT_EQ(ErrorText(), "cannot open directory ./no/such/directory: No such file or directory");
+}
+
+}  // namespace
+
+}  // namespace korvo_test
+
+int main(int argc, char **argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new korvo_test::SqliteEnvironment);
+    return RUN_ALL_TESTS();
+}

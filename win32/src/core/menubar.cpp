@@ -1,0 +1,539 @@
+// The menu bar: layout and drawing in the non-client area, drop-down
+// windows (class "#32768"), and the modal loop of menu mode.
+//
+// Index:
+//   layout and drawing of the bar
+//   the drop-down window
+//   the menu loop: keys, mouse, choosing
+//   GetMenu / SetMenu / DrawMenuBar / GetSystemMenu
+#include <cctype>
+#include <algorithm>
+#include <cstring>
+
+#include "core/menubar.h"
+#include "core/message.h"
+#include "core/window.h"
+#include "menu/menu.h"
+
+namespace w32 {
+namespace {
+
+const int kBarPadding = 8;
+const int kItemHeight = 18;
+const int kSeparatorHeight = 8;
+
+struct Tracking {
+    bool active = false;
+    HWND window = nullptr;
+    HMENU bar = nullptr;
+    int hot = -1;
+    HWND popup = nullptr;
+    HMENU popupMenu = nullptr;
+    int selected = -1;
+    int pressedItem = -1;  // drop-down item under a pressed button
+    bool done = false;
+    UINT_PTR chosen = 0;
+    bool haveChoice = false;
+};
+
+Tracking &T() {
+    static Tracking t;
+    return t;
+}
+
+int Mnemonic(const std::string &text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return std::tolower(static_cast<unsigned char>(text[i + 1]));
+    }
+    return -1;
+}
+
+std::string WithoutPrefix(const std::string &text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        else if (text[i] == '&') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+int TextWidth(HDC dc, const std::string &text) {
+    std::string plain = WithoutPrefix(text);
+    SIZE s{0, 0};
+    GetTextExtentPoint32A(dc, plain.c_str(), int(plain.size()), &s);
+    return s.cx;
+}
+
+bool Selectable(const MenuItem &item) { return !(item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
+
+}  // namespace
+
+// ---- layout and drawing of the bar ----------------------------------------------
+
+std::vector<RECT> MenuBarItemRects(Window *w, HDC measureDC) {
+    std::vector<RECT> rects;
+    Menu *menu = MenuFromHandle(w->menu);
+    if (menu == nullptr) return rects;
+    RECT bar = MenuBarRect(w);
+    HDC dc = measureDC ? measureDC : GetDC(nullptr);
+    int x = bar.left;
+    for (const MenuItem &item : menu->items) {
+        int width = TextWidth(dc, item.text) + 2 * kBarPadding;
+        rects.push_back(RECT{x, bar.top, x + width, bar.bottom - 1});
+        x += width;
+    }
+    if (!measureDC) ReleaseDC(nullptr, dc);
+    return rects;
+}
+
+void DrawMenuBarInto(Window *w, HDC dc) {
+    RECT bar = MenuBarRect(w);
+    FillRect(dc, &bar, GetSysColorBrush(COLOR_MENU));
+    Menu *menu = MenuFromHandle(w->menu);
+    if (menu == nullptr) return;
+    std::vector<RECT> rects = MenuBarItemRects(w, dc);
+    bool tracking = T().active && T().window == w->handle;
+    SetBkMode(dc, TRANSPARENT);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const MenuItem &item = menu->items[i];
+        bool hot = tracking && int(i) == T().hot;
+        if (hot) FillRect(dc, &rects[i], GetSysColorBrush(COLOR_HIGHLIGHT));
+        int color = (item.flags & MF_GRAYED) ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+        SetTextColor(dc, GetSysColor(color));
+        RECT text = rects[i];
+        DrawTextA(dc, item.text.c_str(), int(item.text.size()), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+}
+
+int MenuBarItemForMnemonic(HWND window, int ch) {
+    Window *w = WindowFromHandle(window);
+    Menu *menu = w ? MenuFromHandle(w->menu) : nullptr;
+    if (menu == nullptr) return -1;
+    ch = std::tolower(ch);
+    for (size_t i = 0; i < menu->items.size(); ++i) {
+        if (Mnemonic(menu->items[i].text) == ch) return int(i);
+    }
+    return -1;
+}
+
+int MenuBarItemAtPoint(HWND window, POINT screen) {
+    Window *w = WindowFromHandle(window);
+    if (w == nullptr || w->menu == nullptr) return -1;
+    POINT o = WindowOriginOnScreen(w);
+    POINT p{screen.x - o.x, screen.y - o.y};
+    std::vector<RECT> rects = MenuBarItemRects(w, nullptr);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        if (PtInRect(&rects[i], p)) return int(i);
+    }
+    return -1;
+}
+
+// ---- the drop-down window ------------------------------------------------------
+
+namespace {
+
+std::vector<RECT> PopupItemRects(Menu *menu, HDC dc, int *widthOut) {
+    int width = 0;
+    for (const MenuItem &item : menu->items) {
+        if (!(item.flags & MF_SEPARATOR)) width = std::max(width, TextWidth(dc, item.text));
+    }
+    width += 16 + 24;
+    std::vector<RECT> rects;
+    int y = 0;
+    for (const MenuItem &item : menu->items) {
+        int h = (item.flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight;
+        rects.push_back(RECT{0, y, width, y + h});
+        y += h;
+    }
+    if (widthOut) *widthOut = width;
+    return rects;
+}
+
+int PopupItemAt(HWND popup, POINT client) {
+    Menu *menu = MenuFromHandle(T().popupMenu);
+    if (menu == nullptr || popup != T().popup) return -1;
+    HDC dc = GetDC(popup);
+    std::vector<RECT> rects = PopupItemRects(menu, dc, nullptr);
+    ReleaseDC(popup, dc);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        if (PtInRect(&rects[i], client)) return int(i);
+    }
+    return -1;
+}
+
+void PaintPopup(HWND popup) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(popup, &ps);
+    RECT client;
+    GetClientRect(popup, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_MENU));
+    Menu *menu = MenuFromHandle(T().popupMenu);
+    if (menu != nullptr && popup == T().popup) {
+        std::vector<RECT> rects = PopupItemRects(menu, dc, nullptr);
+        SetBkMode(dc, TRANSPARENT);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const MenuItem &item = menu->items[i];
+            RECT r = rects[i];
+            r.right = client.right;
+            if (item.flags & MF_SEPARATOR) {
+                RECT line{r.left + 1, (r.top + r.bottom) / 2 - 1, r.right - 1, (r.top + r.bottom) / 2};
+                FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
+                OffsetRect(&line, 0, 1);
+                FillRect(dc, &line, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+                continue;
+            }
+            bool selected = int(i) == T().selected;
+            if (selected) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+            int color = (item.flags & MF_GRAYED) ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+            SetTextColor(dc, GetSysColor(color));
+            RECT text{r.left + 16, r.top, r.right - 8, r.bottom};
+            DrawTextA(dc, item.text.c_str(), int(item.text.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+            if (item.flags & MF_CHECKED) {
+                RECT mark{r.left + 4, r.top + 6, r.left + 10, r.top + 12};
+                FillRect(dc, &mark, GetSysColorBrush(color));
+            }
+        }
+    }
+    EndPaint(popup, &ps);
+}
+
+LRESULT CALLBACK PopupMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_PAINT: PaintPopup(hwnd); return 0;
+    case WM_ERASEBKGND: return 1;
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+void RegisterPopupClass() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    WNDCLASSA wc{};
+    wc.style = CS_SAVEBITS;
+    wc.lpfnWndProc = PopupMenuProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_MENU + 1);
+    wc.lpszClassName = "#32768";
+    RegisterClassInternal(&wc, true);
+}
+
+void RedrawBar() {
+    if (Window *w = WindowFromHandle(T().window)) MarkNonClientDirty(w);
+}
+
+void ClosePopup() {
+    if (T().popup != nullptr) {
+        HWND p = T().popup;
+        T().popup = nullptr;
+        T().popupMenu = nullptr;
+        T().selected = -1;
+        DestroyWindow(p);
+    }
+}
+
+int FirstSelectable(Menu *menu) {
+    for (size_t i = 0; i < menu->items.size(); ++i) {
+        if (Selectable(menu->items[i])) return int(i);
+    }
+    return -1;
+}
+
+void OpenPopup(int item, bool selectFirst) {
+    ClosePopup();
+    Menu *bar = MenuFromHandle(T().bar);
+    if (bar == nullptr || item < 0 || item >= int(bar->items.size())) return;
+    T().hot = item;
+    RedrawBar();
+    const MenuItem &barItem = bar->items[size_t(item)];
+    if (!(barItem.flags & MF_POPUP) || MenuFromHandle(barItem.popup) == nullptr) return;
+    HMENU sub = barItem.popup;
+    SendMessageA(T().window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(item, FALSE));
+    Menu *menu = MenuFromHandle(sub);
+    if (menu == nullptr || !IsWindow(T().window)) return;
+    Window *w = WindowFromHandle(T().window);
+    std::vector<RECT> rects = MenuBarItemRects(w, nullptr);
+    POINT o = WindowOriginOnScreen(w);
+    HDC dc = GetDC(nullptr);
+    int width = 0;
+    std::vector<RECT> items = PopupItemRects(menu, dc, &width);
+    ReleaseDC(nullptr, dc);
+    int height = items.empty() ? 4 : int(items.back().bottom);
+    RegisterPopupClass();
+    T().popupMenu = sub;
+    T().selected = selectFirst ? FirstSelectable(menu) : -1;
+    RECT r = rects[size_t(item)];
+    T().popup = CreateWindowExA(WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP | WS_BORDER, o.x + r.left, o.y + r.bottom + 1,
+                                width + 2, height + 2, T().window, nullptr, nullptr, nullptr);
+    if (T().popup != nullptr) ShowWindow(T().popup, SW_SHOWNA);
+}
+
+void Choose(const MenuItem &item) {
+    if (!Selectable(item) || (item.flags & MF_POPUP)) return;
+    T().chosen = item.id;
+    T().haveChoice = true;
+    T().done = true;
+}
+
+void MoveSelection(int step) {
+    Menu *menu = MenuFromHandle(T().popupMenu);
+    if (menu == nullptr || menu->items.empty()) return;
+    int n = int(menu->items.size());
+    int s = T().selected;
+    for (int k = 0; k < n; ++k) {
+        s = (s + step + n) % n;
+        if (s < 0) s = step > 0 ? 0 : n - 1;
+        if (!(menu->items[size_t(s)].flags & MF_SEPARATOR)) break;
+    }
+    T().selected = s;
+    InvalidateRect(T().popup, nullptr, TRUE);
+}
+
+void MoveHot(int step, bool keepOpen) {
+    Menu *bar = MenuFromHandle(T().bar);
+    if (bar == nullptr || bar->items.empty()) return;
+    int n = int(bar->items.size());
+    int hot = ((T().hot < 0 ? 0 : T().hot) + step + n) % n;
+    if (keepOpen)
+        OpenPopup(hot, true);
+    else {
+        T().hot = hot;
+        RedrawBar();
+    }
+}
+
+void HandleKey(UINT vk) {
+    Menu *bar = MenuFromHandle(T().bar);
+    if (bar == nullptr) {
+        T().done = true;
+        return;
+    }
+    bool open = T().popup != nullptr;
+    switch (vk) {
+    case VK_MENU:
+    case VK_F10: T().done = true; return;
+    case VK_ESCAPE:
+        if (open)
+            ClosePopup();
+        else
+            T().done = true;
+        return;
+    case VK_LEFT: MoveHot(-1, open); return;
+    case VK_RIGHT: MoveHot(1, open); return;
+    case VK_UP:
+    case VK_DOWN:
+        if (open)
+            MoveSelection(vk == VK_DOWN ? 1 : -1);
+        else
+            OpenPopup(T().hot, true);
+        return;
+    case VK_RETURN:
+        if (!open) {
+            const MenuItem &item = bar->items[size_t(T().hot)];
+            if (item.flags & MF_POPUP)
+                OpenPopup(T().hot, true);
+            else
+                Choose(item);
+            return;
+        }
+        if (Menu *menu = MenuFromHandle(T().popupMenu); menu && T().selected >= 0) Choose(menu->items[size_t(T().selected)]);
+        return;
+    default: break;
+    }
+    int ch = -1;
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) ch = std::tolower(int(vk));
+    if (ch < 0) return;
+    if (open) {
+        Menu *menu = MenuFromHandle(T().popupMenu);
+        for (const MenuItem &item : menu->items) {
+            if (Mnemonic(item.text) == ch) {
+                Choose(item);
+                return;
+            }
+        }
+        MessageBeep(0);
+        return;
+    }
+    for (size_t i = 0; i < bar->items.size(); ++i) {
+        if (Mnemonic(bar->items[i].text) == ch) {
+            OpenPopup(int(i), true);
+            return;
+        }
+    }
+    MessageBeep(0);
+}
+
+void HandleMouse(const MSG &m) {
+    POINT screen{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+    bool onPopup = m.hwnd == T().popup && T().popup != nullptr;
+    if (m.message == WM_NCLBUTTONDOWN || m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN) {
+        if (m.message != WM_NCLBUTTONDOWN) {
+            POINT c{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+            if (onPopup) {
+                T().pressedItem = PopupItemAt(m.hwnd, c);
+                return;
+            }
+            T().done = true;
+            return;
+        }
+        if (m.hwnd == T().window && m.wParam == HTMENU) {
+            int item = MenuBarItemAtPoint(T().window, screen);
+            if (item < 0) return;
+            if (item == T().hot && T().popup != nullptr) {
+                T().done = true;
+                return;
+            }
+            OpenPopup(item, false);
+            return;
+        }
+        T().done = true;
+        return;
+    }
+    if (m.message == WM_LBUTTONUP && onPopup) {
+        POINT c{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+        int item = PopupItemAt(m.hwnd, c);
+        Menu *menu = MenuFromHandle(T().popupMenu);
+        if (item >= 0 && menu != nullptr) Choose(menu->items[size_t(item)]);
+        T().pressedItem = -1;
+        return;
+    }
+    if (m.message == WM_MOUSEMOVE && onPopup) {
+        POINT c{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+        int item = PopupItemAt(m.hwnd, c);
+        if (item != T().selected && item >= 0) {
+            T().selected = item;
+            InvalidateRect(T().popup, nullptr, TRUE);
+        }
+    }
+}
+
+}  // namespace
+
+// ---- the menu loop ----------------------------------------------------------------
+
+void TrackMenuBar(HWND window, int item, bool open, bool byMouse) {
+    Window *w = WindowFromHandle(window);
+    if (w == nullptr || T().active) return;
+    Menu *bar = MenuFromHandle(w->menu);
+    if (bar == nullptr || bar->items.empty()) return;
+    T() = Tracking{};
+    T().active = true;
+    T().window = window;
+    T().bar = w->menu;
+    T().hot = item < 0 ? 0 : item;
+    SendMessageA(window, WM_ENTERMENULOOP, FALSE, 0);
+    SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(w->menu), 0);
+    RedrawBar();
+    if (open) OpenPopup(T().hot, !byMouse);
+    bool quit = false;
+    WPARAM quitCode = 0;
+    while (!T().done && IsWindow(window)) {
+        MSG m;
+        if (!NextMessage(&m, true)) break;
+        switch (m.message) {
+        case WM_QUIT:
+            quit = true;
+            quitCode = m.wParam;
+            T().done = true;
+            break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: HandleKey(UINT(m.wParam)); break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+        case WM_CHAR:
+        case WM_SYSCHAR: break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_MOUSEMOVE:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONUP:
+        case WM_NCMOUSEMOVE:
+        case WM_LBUTTONDBLCLK:
+        case WM_NCLBUTTONDBLCLK: HandleMouse(m); break;
+        default: DispatchMessageA(&m); break;
+        }
+        if (ActiveWindowHandle() != window) T().done = true;
+    }
+    ClosePopup();
+    bool chosen = T().haveChoice;
+    UINT_PTR id = T().chosen;
+    T() = Tracking{};
+    if (IsWindow(window)) {
+        if (Window *again = WindowFromHandle(window)) MarkNonClientDirty(again);
+        SendMessageA(window, WM_EXITMENULOOP, FALSE, 0);
+        if (chosen) PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    }
+    if (quit) PostQuitMessage(int(quitCode));
+}
+
+HWND OpenPopupMenuWindow() { return T().popup; }
+
+bool PopupItemRect(HWND popup, const char *text, RECT *rect) {
+    Menu *menu = MenuFromHandle(T().popupMenu);
+    if (menu == nullptr || popup != T().popup) return false;
+    HDC dc = GetDC(popup);
+    std::vector<RECT> rects = PopupItemRects(menu, dc, nullptr);
+    ReleaseDC(popup, dc);
+    for (size_t i = 0; i < menu->items.size(); ++i) {
+        const std::string &t = menu->items[i].text;
+        if (t == text || WithoutPrefix(t) == text) {
+            *rect = rects[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+void ResetMenuBar() { T() = Tracking{}; }
+
+}  // namespace w32
+
+using namespace w32;
+
+extern "C" {
+
+HMENU WINAPI GetMenu(HWND window) {
+    Window *w = ValidWindow(window);
+    return w && IsTopLevel(w) ? w->menu : nullptr;
+}
+
+BOOL WINAPI SetMenu(HWND window, HMENU menu) {
+    Window *w = ValidWindow(window);
+    if (w == nullptr || !IsTopLevel(w)) return FALSE;
+    if (menu != nullptr && MenuFromHandle(menu) == nullptr) {
+        SetLastError(ERROR_INVALID_MENU_HANDLE);
+        return FALSE;
+    }
+    RECT oldClient = ClientRect(w);
+    w->menu = menu;
+    RECT newClient = ClientRect(w);
+    MarkNonClientDirty(w);
+    if (!EqualRect(&oldClient, &newClient)) {
+        InvalidateClient(w, nullptr, true, true);
+        SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(newClient.right, newClient.bottom));
+    }
+    return TRUE;
+}
+
+BOOL WINAPI DrawMenuBar(HWND window) {
+    Window *w = ValidWindow(window);
+    if (w == nullptr) return FALSE;
+    MarkNonClientDirty(w);
+    return TRUE;
+}
+
+HMENU WINAPI GetSystemMenu(HWND window, BOOL revert) {
+    (void)window;
+    (void)revert;
+    return nullptr;
+}
+
+}

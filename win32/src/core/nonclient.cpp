@@ -1,0 +1,146 @@
+// Drawing the non-client area: frames, captions, caption buttons and the
+// menu bar.  Colours come from the system-colour table.
+#include "core/menubar.h"
+#include "core/window.h"
+
+namespace w32 {
+namespace {
+
+HPEN SysPen(int index) {
+    // Pens of system colours, made once.
+    static HPEN pens[32] = {};
+    if (pens[index] == nullptr) pens[index] = CreatePen(PS_SOLID, 1, GetSysColor(index));
+    return pens[index];
+}
+
+void Line(HDC dc, int x1, int y1, int x2, int y2, int color) {
+    HGDIOBJ old = SelectObject(dc, SysPen(color));
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+    SelectObject(dc, old);
+}
+
+// A raised 3-D edge inside r, `width` pixels (1 or 2).
+void RaisedEdge(HDC dc, RECT r, bool two) {
+    Line(dc, r.left, r.bottom - 1, r.left, r.top, two ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT);
+    Line(dc, r.left, r.top, r.right - 1, r.top, two ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT);
+    Line(dc, r.right - 1, r.top, r.right - 1, r.bottom - 1, COLOR_3DDKSHADOW);
+    Line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, COLOR_3DDKSHADOW);
+    if (!two) return;
+    InflateRect(&r, -1, -1);
+    Line(dc, r.left, r.bottom - 1, r.left, r.top, COLOR_BTNHIGHLIGHT);
+    Line(dc, r.left, r.top, r.right - 1, r.top, COLOR_BTNHIGHLIGHT);
+    Line(dc, r.right - 1, r.top, r.right - 1, r.bottom - 1, COLOR_BTNSHADOW);
+    Line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, COLOR_BTNSHADOW);
+}
+
+void SunkenEdge(HDC dc, RECT r) {
+    Line(dc, r.left, r.bottom - 1, r.left, r.top, COLOR_BTNSHADOW);
+    Line(dc, r.left, r.top, r.right, r.top, COLOR_BTNSHADOW);
+    Line(dc, r.right - 1, r.top, r.right - 1, r.bottom, COLOR_BTNHIGHLIGHT);
+    Line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, COLOR_BTNHIGHLIGHT);
+    InflateRect(&r, -1, -1);
+    Line(dc, r.left, r.bottom - 1, r.left, r.top, COLOR_3DDKSHADOW);
+    Line(dc, r.left, r.top, r.right, r.top, COLOR_3DDKSHADOW);
+    Line(dc, r.right - 1, r.top, r.right - 1, r.bottom, COLOR_3DLIGHT);
+    Line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, COLOR_3DLIGHT);
+}
+
+void CaptionButton(HDC dc, RECT r, int glyph) {
+    if (IsRectEmpty(&r)) return;
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    RaisedEdge(dc, r, true);
+    int cx = (r.left + r.right) / 2 - 1, cy = (r.top + r.bottom) / 2 - 1;
+    switch (glyph) {
+    case 0:  // close: an X
+        for (int d = -3; d <= 3; ++d) {
+            SetPixel(dc, cx + d, cy + d, 0);
+            SetPixel(dc, cx + d + 1, cy + d, 0);
+            SetPixel(dc, cx + d, cy - d, 0);
+            SetPixel(dc, cx + d + 1, cy - d, 0);
+        }
+        break;
+    case 1:  // maximise: a box
+    {
+        RECT b{cx - 4, cy - 4, cx + 5, cy + 4};
+        FrameRect(dc, &b, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        Line(dc, b.left, b.top + 1, b.right, b.top + 1, COLOR_BTNTEXT);
+        break;
+    }
+    case 2:  // restore: two boxes
+    {
+        RECT b{cx - 4, cy - 1, cx + 3, cy + 5};
+        FrameRect(dc, &b, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        RECT c{cx - 1, cy - 4, cx + 6, cy + 2};
+        FrameRect(dc, &c, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        break;
+    }
+    default:  // minimise: a bar
+        Line(dc, cx - 3, cy + 4, cx + 4, cy + 4, COLOR_BTNTEXT);
+        Line(dc, cx - 3, cy + 3, cx + 4, cy + 3, COLOR_BTNTEXT);
+        break;
+    }
+}
+
+}  // namespace
+
+void PaintNonClient(Window *w) {
+    w->nonClientDirty = false;
+    NonClientMetrics m = NonClientOf(w);
+    if (m.frame == 0 && m.caption == 0 && m.menuBar == 0) return;
+    HDC dc = GetWindowDC(w->handle);
+    if (dc == nullptr) return;
+    // Keep the client area out of it.
+    RECT client = ClientRectInWindow(w);
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    RECT all = WindowSizeRect(w);
+    bool child = !IsTopLevel(w);
+    if (child) {
+        if ((w->exStyle & WS_EX_CLIENTEDGE) && (w->style & WS_BORDER)) {
+            FrameRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            RECT in = all;
+            InflateRect(&in, -1, -1);
+            SunkenEdge(dc, in);
+        } else if (w->exStyle & WS_EX_CLIENTEDGE) {
+            SunkenEdge(dc, all);
+        } else if (w->style & WS_BORDER) {
+            FrameRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        }
+    } else if (m.frame == 1) {
+        FrameRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    } else if (m.frame > 1) {
+        FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+        RaisedEdge(dc, all, true);
+    }
+    if (m.caption > 0) {
+        RECT cap = CaptionRect(w);
+        bool active = ActiveWindowHandle() == w->handle;
+        FillRect(dc, &cap, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        int textLeft = cap.left + 4;
+        if ((w->style & WS_SYSMENU) && !(w->exStyle & WS_EX_DLGMODALFRAME) && !child) {
+            RECT icon{cap.left + 2, cap.top + 1, cap.left + 18, cap.top + 17};
+            DrawIcon(dc, icon.left, icon.top, w->cls->icon ? w->cls->icon : LoadIconA(nullptr, IDI_APPLICATION));
+            textLeft = icon.right + 3;
+        }
+        RECT close = CloseBoxRect(w);
+        RECT text{textLeft, cap.top, close.left > 0 ? MinBoxRect(w).left > 0 ? MinBoxRect(w).left - 2 : close.left - 2 : cap.right - 2, cap.bottom};
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        DrawTextA(dc, w->text.c_str(), int(w->text.size()), &text,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        CaptionButton(dc, close, 0);
+        CaptionButton(dc, MaxBoxRect(w), IsZoomed(w->handle) ? 2 : 1);
+        CaptionButton(dc, MinBoxRect(w), 3);
+    }
+    if (m.menuBar > 0) DrawMenuBarInto(w, dc);
+    ReleaseDC(w->handle, dc);
+}
+
+void EnsureNonClientPainted() {
+    for (HWND h : AllWindows()) {
+        Window *w = WindowFromHandle(h);
+        if (w->nonClientDirty && IsWindowVisible(h)) PaintNonClient(w);
+    }
+}
+
+}  // namespace w32

@@ -1,0 +1,122 @@
+// The layer's window objects: classes, windows and their geometry.
+//
+// Index:
+//   WindowClass       a registered class
+//   Window            one window: tree links, geometry, state, extra bytes
+//   lookup helpers    handle <-> object, class by name
+//   geometry helpers  non-client metrics, client rectangle, screen offsets
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gdi/surface.h"
+
+namespace w32 {
+
+struct WindowClass {
+    ATOM atom = 0;
+    std::string name;      // as registered; compared without case
+    bool system = false;   // the layer's own classes, found for any instance
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int classExtra = 0;
+    int windowExtra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    std::string menuName;  // empty: none
+    bool menuIsOrdinal = false;
+    WORD menuOrdinal = 0;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    WindowClass *cls = nullptr;
+    WNDPROC proc = nullptr;
+    std::string text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HINSTANCE instance = nullptr;
+    LONG_PTR id = 0;           // child: control identifier
+    LONG_PTR userData = 0;
+    std::vector<unsigned char> extra;  // cbWndExtra bytes
+
+    HWND parent = nullptr;     // children only
+    HWND owner = nullptr;      // top-level windows only
+    std::vector<HWND> children;  // z-order: first is the top
+
+    RECT rect{};               // child: parent client coords; top-level: screen
+    RECT normalRect{};         // top-level: the rect to restore to
+    bool restoreToMaximized = false;  // minimized from the maximized state
+    bool destroying = false;
+    bool createdSizeSent = false;
+
+    HMENU menu = nullptr;      // top-level: menu bar
+
+    // Painting.
+    ClipRegion update;         // client coordinates
+    bool eraseNeeded = false;
+    bool nonClientDirty = true;
+
+    // Top-level windows own the surface that they and their children draw on.
+    std::unique_ptr<Surface> surface;
+    bool surfaceDirty = true;
+    void *native = nullptr;    // the display back-end's own window, if any
+};
+
+// ---- lookup ---------------------------------------------------------------
+Window *WindowFromHandle(HWND hwnd);           // null when not a window
+Window *ValidWindow(HWND hwnd);                // as above, sets ERROR_INVALID_WINDOW_HANDLE
+WindowClass *FindClass(LPCSTR nameOrAtom, HINSTANCE instance);
+std::vector<HWND> &TopLevelWindows();          // z-order: back first, front last
+std::vector<HWND> AllWindows();                // every window, tree order
+bool IsTopLevel(const Window *w);
+Window *TopLevelOf(Window *w);
+
+// ---- geometry -------------------------------------------------------------
+struct NonClientMetrics {
+    int frame = 0;       // border thickness on every side
+    int caption = 0;     // caption height (below the top frame)
+    int menuBar = 0;     // menu bar height (below the caption)
+};
+NonClientMetrics NonClientOf(const Window *w);
+RECT WindowSizeRect(const Window *w);          // 0,0,width,height
+RECT ClientRectInWindow(const Window *w);      // client area in window coords
+RECT ClientRect(const Window *w);              // 0,0,cw,ch
+POINT ClientOriginOnScreen(const Window *w);
+POINT WindowOriginOnScreen(const Window *w);
+POINT WindowOriginOnSurface(const Window *w);  // within its top-level's surface
+RECT CaptionRect(const Window *w);             // window coords
+RECT MenuBarRect(const Window *w);             // window coords
+RECT CloseBoxRect(const Window *w);            // window coords
+RECT MinBoxRect(const Window *w);
+RECT MaxBoxRect(const Window *w);
+// The window's visible client area on its top-level surface, clipped by
+// its ancestors and with its visible children cut out.
+ClipRegion VisibleClientOnSurface(const Window *w);
+
+inline bool IsShown(const Window *w) { return (w->style & WS_VISIBLE) != 0; }
+inline bool IsMinimized(const Window *w) { return (w->style & WS_MINIMIZE) != 0; }
+
+// ---- helpers used across the core --------------------------------------------
+void MarkNonClientDirty(Window *w);
+void MarkSurfaceDirty(Window *w);
+void InvalidateClient(Window *w, const RECT *rect, bool erase, bool children);
+void PaintNonClient(Window *w);                 // draws frame, caption, menu bar
+void EnsureNonClientPainted();                  // for every visible top-level window
+void ResizeWindowTo(Window *w, const RECT &newRect, bool sendSize);
+void ActivateWindow(HWND hwnd);
+HWND ActiveWindowHandle();
+void DestroyAllWindows();
+void ResetClasses();
+void RegisterSystemClasses();
+ATOM RegisterClassInternal(const WNDCLASSA *wc, bool system);
+
+void RegionSubtract(ClipRegion &region, const RECT &r);
+
+}  // namespace w32

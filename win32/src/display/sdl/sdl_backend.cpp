@@ -1,0 +1,53 @@
+// Bringing up the SDL display, and the size of the desktop it shows.
+#include "display/sdl/sdl_display.h"
+
+namespace w32 {
+namespace sdl {
+namespace {
+
+// The desktop has a bell of its own only through the window system, which
+// SDL does not reach; a beep stays silent here.
+void Beep(void *) {}
+
+}  // namespace
+
+DisplayState &State() {
+    static DisplayState state;
+    return state;
+}
+
+}  // namespace sdl
+
+DisplayBackend *SdlBackend() {
+    // Interrupts end the program as any other; SDL would turn them into a
+    // quit event that nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A click that activates a window is also a click in it, as on Windows.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_StartTextInput();
+    static DisplayBackend backend{
+        "sdl",
+        nullptr,
+        sdl::WindowCreated,
+        sdl::WindowDestroyed,
+        sdl::WindowShown,
+        sdl::WindowMoved,
+        sdl::WindowRaised,
+        sdl::CaptionChanged,
+        sdl::Present,
+        sdl::PumpEvents,
+        sdl::Beep,
+    };
+    return &backend;
+}
+
+SIZE SdlScreenSize() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return SIZE{1024, 768};
+    return SIZE{bounds.w, bounds.h};
+}
+
+}  // namespace w32

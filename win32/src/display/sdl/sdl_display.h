@@ -1,0 +1,58 @@
+// The SDL display: every top-level window of the layer is a desktop window
+// of its own.  Captioned windows are decorated by the window manager and
+// show the part of their surface below the caption (menu bar and client
+// area); windows without a caption are borderless and show all of it.
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "core/window.h"
+#include "display/backend.h"
+
+namespace w32::sdl {
+
+struct NativeWindow {
+    SDL_Window *window = nullptr;
+    HWND handle = nullptr;
+    bool decorated = false;
+    bool popupMenu = false;
+    // Geometry this program asked for and whose echo from the desktop has
+    // not arrived yet; anything else that arrives came from the user.
+    std::deque<SDL_Point> requestedSizes;
+    std::deque<SDL_Point> requestedPositions;
+};
+
+struct DisplayState {
+    std::unordered_map<Uint32, NativeWindow *> byId;
+    POINT lastMouse{0, 0};  // screen coordinates of the layer
+};
+
+DisplayState &State();
+
+NativeWindow *NativeOf(const Window *w);
+NativeWindow *NativeById(Uint32 id);
+
+// The part of the window's surface that the desktop window shows, in
+// window coordinates.
+RECT ShownPart(const Window *w);
+// Where that part's top-left corner is on the screen.
+POINT ShownOrigin(const Window *w);
+
+// Backend operations.
+void WindowCreated(void *data, Window *w);
+void WindowDestroyed(void *data, Window *w);
+void WindowShown(void *data, Window *w, bool shown);
+void WindowMoved(void *data, Window *w);
+void WindowRaised(void *data, Window *w);
+void CaptionChanged(void *data, Window *w);
+void Present(void *data, Window *w);
+bool PumpEvents(void *data, std::vector<InputEvent> *out, bool wait, int timeoutMs);
+
+// The Win32 virtual-key code of a key, or 0 when it has none.
+UINT VirtualKeyOf(const SDL_Keysym &key);
+
+}  // namespace w32::sdl

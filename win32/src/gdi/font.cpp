@@ -1,0 +1,391 @@
+// Fonts on FreeType and fontconfig.
+//
+// Index:
+//   libraries       FreeType and a small fontconfig configuration, made lazily
+//   face choice     Win32 face names to families of the system's fonts
+//   metrics         TEXTMETRICA the way Windows derives it from a face
+//   glyphs          rendering, the glyph cache, measurement
+//   font cache      RealizeFont, FontBaseUnits
+#include "gdi/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "core/text.h"
+#include "gdi/objects.h"
+
+namespace w32 {
+
+// ---- libraries --------------------------------------------------------------
+namespace {
+
+FT_Library FreeType() {
+    static FT_Library library = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (FT_Init_FreeType(&library) != 0) {
+            library = nullptr;
+        }
+    }
+    return library;
+}
+
+// The system's configuration takes about 8 ms to parse, more than the
+// program's whole start-up may take.  Faces are always asked for by
+// family name here, so its alias rules are not needed: the font folders
+// and their caches are enough.
+FcConfig *FontConfig() {
+    static FcConfig *config = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        config = FcConfigCreate();
+        static const char kConfig[] =
+            "<?xml version=\"1.0\"?><fontconfig>"
+            "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+            "<dir prefix=\"xdg\">fonts</dir>"
+            "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+            "</fontconfig>";
+        if (config != nullptr &&
+            (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(kConfig), FcFalse) ||
+             !FcConfigBuildFonts(config))) {
+            FcConfigDestroy(config);
+            config = nullptr;
+        }
+    }
+    return config;
+}
+
+// ---- face choice ------------------------------------------------------------
+enum class Kind { System, Sans, Serif, Mono };
+
+bool Has(const std::string &s, const char *part) { return s.find(part) != std::string::npos; }
+
+Kind KindOf(const LOGFONTA &spec) {
+    std::string face;
+    for (const char *c = spec.lfFaceName; *c != '\0' && c < spec.lfFaceName + LF_FACESIZE; ++c) {
+        face += char(std::tolower(static_cast<unsigned char>(*c)));
+    }
+    if (face == "system") {
+        return Kind::System;
+    }
+    if (Has(face, "courier") || Has(face, "mono") || Has(face, "fixedsys") || Has(face, "terminal") ||
+        Has(face, "console") || Has(face, "consolas")) {
+        return Kind::Mono;
+    }
+    if (Has(face, "sans") || Has(face, "shell dlg") || Has(face, "arial") || Has(face, "helvetica")) {
+        return Kind::Sans;
+    }
+    if (Has(face, "times") || Has(face, "serif") || Has(face, "roman") || Has(face, "georgia")) {
+        return Kind::Serif;
+    }
+    if (face.empty()) {
+        const int family = spec.lfPitchAndFamily & 0xF0;
+        if ((spec.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) {
+            return Kind::Mono;
+        }
+        if (family == FF_ROMAN) {
+            return Kind::Serif;
+        }
+    }
+    return Kind::Sans;
+}
+
+struct FaceFile {
+    std::string path;
+    int index = 0;
+};
+
+FaceFile FindFace(Kind kind, bool bold, bool italic) {
+    static const char *const kFamilies[][3] = {
+        {"Liberation Sans Narrow", "DejaVu Sans Condensed", "sans-serif"},  // the System font
+        {"Liberation Sans", "DejaVu Sans", "sans-serif"},
+        {"Liberation Serif", "DejaVu Serif", "serif"},
+        {"Liberation Mono", "DejaVu Sans Mono", "monospace"},
+    };
+    FaceFile found;
+    FcConfig *config = FontConfig();
+    if (config == nullptr) {
+        return found;
+    }
+    FcPattern *pattern = FcPatternCreate();
+    for (const char *family : kFamilies[int(kind)]) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
+    }
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    if (FcPattern *match = FcFontMatch(config, pattern, &result)) {
+        FcChar8 *file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            found.path = reinterpret_cast<const char *>(file);
+            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) {
+                found.index = index;
+            }
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+bool IsBold(const LOGFONTA &spec, Kind kind) { return kind == Kind::System || spec.lfWeight >= FW_SEMIBOLD; }
+
+}  // namespace
+
+struct FontFace {
+    FT_Face face = nullptr;
+    bool monochrome = true;   // the classic look: no antialiasing
+    bool emboldened = false;  // bold asked of a face that has none
+    bool slanted = false;
+    ~FontFace() {
+        if (face != nullptr) {
+            FT_Done_Face(face);
+        }
+    }
+};
+
+// ---- metrics ----------------------------------------------------------------
+namespace {
+
+int CeilPixels(double v) { return int(std::ceil(v - 1e-6)); }
+
+constexpr const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+}  // namespace
+
+Font::Font(const LOGFONTA &spec) : face_(std::make_unique<FontFace>()) {
+    const Kind kind = KindOf(spec);
+    const bool bold = IsBold(spec, kind);
+    const bool italic = spec.lfItalic != 0;
+    int cellRequest = spec.lfHeight > 0 ? spec.lfHeight : 0;
+    int em = spec.lfHeight < 0 ? -spec.lfHeight : 0;
+    if (kind == Kind::System) {
+        cellRequest = 16;
+        em = 0;
+    } else if (spec.lfHeight == 0) {
+        em = 12;
+    }
+
+    double unitsPerEm = 2048, winAscent = 1854, winDescent = 434, lineGap = 0, hheaAscent = 1854,
+           hheaDescent = 434, ulPosition = -217, ulThickness = 150, strikePosition = 530;
+    FT_Library library = FreeType();
+    const FaceFile file = FindFace(kind, bold, italic);
+    FT_Face face = nullptr;
+    if (library != nullptr && !file.path.empty() &&
+        FT_New_Face(library, file.path.c_str(), file.index, &face) == 0) {
+        face_->face = face;
+        unitsPerEm = face->units_per_EM ? face->units_per_EM : 2048;
+        hheaAscent = face->ascender;
+        hheaDescent = -face->descender;
+        winAscent = hheaAscent;
+        winDescent = hheaDescent;
+        ulPosition = face->underline_position;
+        ulThickness = face->underline_thickness;
+        if (auto *hhea = static_cast<TT_HoriHeader *>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
+            lineGap = hhea->Line_Gap;
+        }
+        if (auto *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+            os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
+            winAscent = os2->usWinAscent;
+            winDescent = os2->usWinDescent;
+            strikePosition = os2->yStrikeoutPosition;
+        }
+        face_->emboldened = bold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
+        face_->slanted = italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
+    }
+    face_->monochrome = spec.lfQuality != ANTIALIASED_QUALITY && spec.lfQuality != 5;  // 5: CLEARTYPE_QUALITY
+    if (cellRequest > 0) {
+        em = std::max(1, int(std::lround(cellRequest * unitsPerEm / (winAscent + winDescent))));
+    }
+    if (face != nullptr) {
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(em));
+    }
+
+    const double scale = em / unitsPerEm;
+    TEXTMETRICA &tm = metrics_;
+    tm.tmAscent = CeilPixels(winAscent * scale);
+    tm.tmDescent = CeilPixels(winDescent * scale);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, int(tm.tmHeight) - em);
+    tm.tmExternalLeading =
+        std::max(0L, std::lround((lineGap - ((winAscent + winDescent) - (hheaAscent + hheaDescent))) * scale));
+    tm.tmWeight = bold ? FW_BOLD : (spec.lfWeight == FW_DONTCARE ? FW_NORMAL : spec.lfWeight);
+    tm.tmOverhang = 0;
+    tm.tmDigitizedAspectX = 96;
+    tm.tmDigitizedAspectY = 96;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = 0x1F;
+    tm.tmBreakChar = 0x20;
+    tm.tmItalic = BYTE(italic);
+    tm.tmUnderlined = spec.lfUnderline;
+    tm.tmStruckOut = spec.lfStrikeOut;
+    tm.tmCharSet = ANSI_CHARSET;
+    const bool fixed = face != nullptr ? FT_IS_FIXED_WIDTH(face) : kind == Kind::Mono;
+    const BYTE family = kind == Kind::Mono ? FF_MODERN : kind == Kind::Serif ? FF_ROMAN : FF_SWISS;
+    // TMPF_FIXED_PITCH set means a variable pitch, as in Win32.
+    tm.tmPitchAndFamily = BYTE((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE | family);
+
+    // The System font's average is fixed below; measuring costs start-up time.
+    if (face == nullptr) {
+        tm.tmAveCharWidth = std::max(1, em / 2);
+    } else if (kind != Kind::System) {
+        tm.tmAveCharWidth = std::lround(TextWidth(kLetters, sizeof kLetters - 1) / 52.0);
+    }
+    tm.tmMaxCharWidth = face != nullptr ? LONG((face->size->metrics.max_advance + 63) >> 6) : tm.tmAveCharWidth;
+
+    if (kind == Kind::System) {
+        // The System font has fixed metrics; the sheet's geometry and every
+        // dialog built on the font rely on exactly these numbers.
+        tm.tmAscent = std::min<LONG>(tm.tmAscent, 13);
+        tm.tmHeight = 16;
+        tm.tmDescent = tm.tmHeight - tm.tmAscent;
+        tm.tmInternalLeading = 3;
+        tm.tmExternalLeading = 0;
+        tm.tmAveCharWidth = 7;
+        tm.tmPitchAndFamily = TMPF_FIXED_PITCH | FF_SWISS;
+    }
+    lineThickness_ = std::max(1, int(std::lround(ulThickness * scale)));
+    underlineRow_ = std::min(int(tm.tmHeight) - 1, int(tm.tmAscent) + std::max(1, int(std::lround(-ulPosition * scale))));
+    strikeRow_ = std::max(0, int(tm.tmAscent) - int(std::lround(strikePosition * scale)));
+}
+
+Font::~Font() = default;
+
+// ---- glyphs -----------------------------------------------------------------
+const uint8_t *Font::StoreMask(const uint8_t *mask, size_t size) {
+    constexpr size_t kChunk = 16384;
+    if (maskChunks_.empty() || chunkUsed_ + size > kChunk) {
+        maskChunks_.push_back(std::make_unique<uint8_t[]>(std::max(kChunk, size)));
+        chunkUsed_ = 0;
+    }
+    uint8_t *stored = maskChunks_.back().get() + chunkUsed_;
+    std::memcpy(stored, mask, size);
+    chunkUsed_ += size;
+    return stored;
+}
+
+Glyph Font::Render(uint32_t codePoint) {
+    Glyph g;
+    FT_Face face = face_->face;
+    if (face == nullptr) {
+        g.advance = metrics_.tmAveCharWidth;
+        return g;
+    }
+    // A character the face lacks shows its missing-glyph box.
+    const FT_UInt index = FT_Get_Char_Index(face, codePoint);
+    const FT_Int32 target = face_->monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | target) != 0) {
+        g.advance = metrics_.tmAveCharWidth;
+        return g;
+    }
+    FT_GlyphSlot slot = face->glyph;
+    if (face_->slanted) {
+        FT_GlyphSlot_Oblique(slot);
+    }
+    if (face_->emboldened) {
+        FT_GlyphSlot_Embolden(slot);
+    }
+    g.advance = int((slot->advance.x + 32) >> 6);
+    if (FT_Render_Glyph(slot, face_->monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) {
+        return g;
+    }
+    const FT_Bitmap &b = slot->bitmap;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = int(b.width);
+    g.rows = int(b.rows);
+    if (g.width == 0 || g.rows == 0) {
+        return g;
+    }
+    std::vector<uint8_t> mask(size_t(g.width) * size_t(g.rows));
+    for (int y = 0; y < g.rows; ++y) {
+        const unsigned char *row = b.buffer + ptrdiff_t(y) * b.pitch;
+        for (int x = 0; x < g.width; ++x) {
+            uint8_t a;
+            if (b.pixel_mode == FT_PIXEL_MODE_MONO) {
+                a = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+            } else {
+                a = b.num_grays == 256 ? row[x] : uint8_t(row[x] * 255 / std::max(1, b.num_grays - 1));
+            }
+            mask[size_t(y) * size_t(g.width) + size_t(x)] = a;
+        }
+    }
+    g.mask = StoreMask(mask.data(), mask.size());
+    return g;
+}
+
+const Glyph &Font::Load(uint32_t codePoint) {
+    if (codePoint < 128) {
+        ascii_[codePoint] = Render(codePoint);
+        asciiLoaded_[codePoint] = true;
+        return ascii_[codePoint];
+    }
+    auto it = others_.find(codePoint);
+    if (it == others_.end()) {
+        it = others_.emplace(codePoint, Render(codePoint)).first;
+    }
+    return it->second;
+}
+
+int Font::TextWidth(const char *text, size_t length) {
+    int width = 0;
+    for (size_t pos = 0; pos < length;) {
+        width += Advance(Utf8Next(text, length, &pos));
+    }
+    return width;
+}
+
+SIZE Font::DialogBaseUnits() {
+    const int cx = TextWidth(kLetters, sizeof kLetters - 1);
+    return SIZE{(cx / 26 + 1) / 2, metrics_.tmHeight};
+}
+
+// ---- font cache -------------------------------------------------------------
+std::shared_ptr<Font> RealizeFont(const LOGFONTA &spec) {
+    static std::unordered_map<std::string, std::shared_ptr<Font>> fonts;
+    std::string key;
+    if (KindOf(spec) == Kind::System) {
+        key = "system";
+    } else {
+        key = std::to_string(spec.lfHeight) + '|' + std::to_string(spec.lfWeight >= FW_SEMIBOLD) + '|' +
+              std::to_string(spec.lfItalic != 0) + '|' + std::to_string(spec.lfUnderline != 0) + '|' +
+              std::to_string(spec.lfStrikeOut != 0) + '|' + std::to_string(spec.lfQuality) + '|' +
+              std::to_string(spec.lfPitchAndFamily) + '|';
+        for (const char *c = spec.lfFaceName; *c != '\0' && c < spec.lfFaceName + LF_FACESIZE; ++c) {
+            key += char(std::tolower(static_cast<unsigned char>(*c)));
+        }
+    }
+    std::shared_ptr<Font> &font = fonts[key];
+    if (!font) {
+        font = std::make_shared<Font>(spec);
+    }
+    return font;
+}
+
+SIZE FontBaseUnits(HFONT font) {
+    GdiObject *o = ObjectFromHandle(font);
+    if (o == nullptr || o->type != OBJ_FONT) {
+        o = ObjectFromHandle(GetStockObject(SYSTEM_FONT));
+    }
+    if (!o->realized) {
+        o->realized = RealizeFont(o->font);
+    }
+    return o->realized->DialogBaseUnits();
+}
+
+}  // namespace w32

@@ -1,0 +1,82 @@
+// Fonts: the one place that knows FreeType and fontconfig.
+//
+// A LOGFONTA request maps to a face from the system's fonts and a pixel
+// size; the resulting Font measures text and hands out glyph masks from
+// its cache.  Nothing here starts FreeType or fontconfig before some
+// text is first measured or drawn.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace w32 {
+
+struct Glyph {
+    int advance = 0;
+    int left = 0;   // from the pen position to the mask's first column
+    int top = 0;    // from the baseline up to the mask's first row
+    int width = 0;
+    int rows = 0;
+    const uint8_t *mask = nullptr;  // width x rows coverage bytes (0..255)
+};
+
+struct FontFace;
+
+class Font {
+public:
+    Font(const LOGFONTA &spec);
+    ~Font();
+    Font(const Font &) = delete;
+    Font &operator=(const Font &) = delete;
+
+    const TEXTMETRICA &Metrics() const { return metrics_; }
+    // Rows below the cell's top edge.
+    int UnderlineRow() const { return underlineRow_; }
+    int StrikeOutRow() const { return strikeRow_; }
+    int LineThickness() const { return lineThickness_; }
+
+    const Glyph &GlyphOf(uint32_t codePoint) {
+        if (codePoint < 128 && asciiLoaded_[codePoint]) {
+            return ascii_[codePoint];
+        }
+        return Load(codePoint);
+    }
+    int Advance(uint32_t codePoint) { return GlyphOf(codePoint).advance; }
+    // The width of a UTF-8 text drawn as it is (no prefixes, no tabs).
+    int TextWidth(const char *text, size_t length);
+    // Dialog base units as Windows derives them from a font: the average
+    // width of the 52 Latin letters rounded up to whole halves, and the
+    // character height.
+    SIZE DialogBaseUnits();
+
+private:
+    const Glyph &Load(uint32_t codePoint);
+    Glyph Render(uint32_t codePoint);
+    const uint8_t *StoreMask(const uint8_t *mask, size_t size);
+
+    std::unique_ptr<FontFace> face_;
+    TEXTMETRICA metrics_{};
+    int underlineRow_ = 0;
+    int strikeRow_ = 0;
+    int lineThickness_ = 1;
+    Glyph ascii_[128];
+    bool asciiLoaded_[128] = {};
+    std::unordered_map<uint32_t, Glyph> others_;
+    std::vector<std::unique_ptr<uint8_t[]>> maskChunks_;
+    size_t chunkUsed_ = 0;
+};
+
+// The font for a request, shared by every DC that asks for the same one.
+std::shared_ptr<Font> RealizeFont(const LOGFONTA &spec);
+
+// Dialog base units (x: average width, y: height) of a font handle; a
+// null or unknown handle gives the System font's.
+SIZE FontBaseUnits(HFONT font);
+
+}  // namespace w32

@@ -1,0 +1,62 @@
+// Surfaces and clip regions.
+#include "gdi/surface.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace w32 {
+
+void Surface::Resize(int newWidth, int newHeight, Pixel fill) {
+    newWidth = std::max(newWidth, 0);
+    newHeight = std::max(newHeight, 0);
+    if (newWidth == width && newHeight == height) {
+        return;
+    }
+    std::vector<Pixel> resized(size_t(newWidth) * size_t(newHeight), fill);
+    const int keepWidth = std::min(width, newWidth);
+    const int keepHeight = std::min(height, newHeight);
+    for (int y = 0; y < keepHeight; ++y) {
+        std::copy_n(Row(y), keepWidth, resized.data() + size_t(y) * size_t(newWidth));
+    }
+    pixels.swap(resized);
+    width = newWidth;
+    height = newHeight;
+}
+
+bool ClipRegion::Contains(int x, int y) const {
+    for (const RECT &r : rects) {
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ClipRegion::IntersectWith(const RECT &r) {
+    std::vector<RECT> kept;
+    kept.reserve(rects.size());
+    for (const RECT &c : rects) {
+        RECT n{std::max(c.left, r.left), std::max(c.top, r.top), std::min(c.right, r.right),
+               std::min(c.bottom, r.bottom)};
+        if (n.left < n.right && n.top < n.bottom) {
+            kept.push_back(n);
+        }
+    }
+    rects.swap(kept);
+}
+
+RECT ClipRegion::Bounds() const {
+    if (rects.empty()) {
+        return RECT{0, 0, 0, 0};
+    }
+    RECT b{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const RECT &r : rects) {
+        b.left = std::min(b.left, r.left);
+        b.top = std::min(b.top, r.top);
+        b.right = std::max(b.right, r.right);
+        b.bottom = std::max(b.bottom, r.bottom);
+    }
+    return b;
+}
+
+}  // namespace w32

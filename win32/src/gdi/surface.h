@@ -1,0 +1,64 @@
+// Frame buffers and the targets that device contexts draw into.
+//
+// Every top-level window owns a Surface holding its whole window (frame,
+// caption, menu bar and client area); child windows draw into their
+// top-level window's surface through a DC whose origin and clip place
+// them.  Display back-ends only ever see surfaces.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace w32 {
+
+// 0x00RRGGBB, the order display back-ends and PNG writers want.
+using Pixel = uint32_t;
+
+inline Pixel PixelFromColorRef(COLORREF c) {
+    return (Pixel(GetRValue(c)) << 16) | (Pixel(GetGValue(c)) << 8) | Pixel(GetBValue(c));
+}
+inline COLORREF ColorRefFromPixel(Pixel p) {
+    return RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+}
+
+struct Surface {
+    int width = 0;
+    int height = 0;
+    std::vector<Pixel> pixels;
+
+    // Changes the size, keeping the pixels that both sizes share and
+    // filling the new ones with `fill`.
+    void Resize(int newWidth, int newHeight, Pixel fill);
+    Pixel *Row(int y) { return pixels.data() + size_t(y) * size_t(width); }
+    const Pixel *Row(int y) const { return pixels.data() + size_t(y) * size_t(width); }
+};
+
+// Rectangles in surface coordinates; a point is inside when it is inside
+// any of them.  An empty list clips everything away.
+struct ClipRegion {
+    std::vector<RECT> rects;
+    bool Contains(int x, int y) const;
+    // Narrows every rectangle to `r` and drops the empty ones.
+    void IntersectWith(const RECT &r);
+    RECT Bounds() const;
+};
+
+// Where a DC draws.
+struct DCTarget {
+    Surface *surface = nullptr;
+    POINT origin{0, 0};   // the DC's logical (0,0) on the surface
+    ClipRegion clip;      // surface coordinates
+    HWND window = nullptr;
+    bool traced = false;  // W32_TRACE records this DC's drawing calls
+};
+
+// Creates a DC with the platform's defaults: BLACK_PEN, WHITE_BRUSH,
+// SYSTEM_FONT, black text on an opaque white background.
+HDC OpenDC(const DCTarget &target);
+void CloseDC(HDC dc);
+// The target of a DC made by OpenDC, or null for anything else.
+DCTarget *TargetOfDC(HDC dc);
+
+}  // namespace w32

@@ -1,0 +1,70 @@
+// Painting a line of placed characters.
+#include "gdi/text_line.h"
+
+#include "gdi/raster.h"
+
+namespace w32 {
+
+void PaintTextLine(DC &dc, Font &font, int x, int y, const PlacedChar *chars, size_t count, int width,
+                   const LinePaint &how) {
+    if (dc.target.surface == nullptr) {
+        return;
+    }
+    Surface &s = *dc.target.surface;
+    const TEXTMETRICA &tm = font.Metrics();
+    const int sx = x + dc.target.origin.x;
+    const int sy = y + dc.target.origin.y;
+    const int height = how.height > 0 ? how.height : int(tm.tmHeight);
+    RECT bounds;
+    if (how.cell != nullptr) {
+        bounds = RECT{how.cell->left + dc.target.origin.x, how.cell->top + dc.target.origin.y,
+                      how.cell->right + dc.target.origin.x, how.cell->bottom + dc.target.origin.y};
+    } else {
+        // Glyphs may reach a little outside their cell (overhangs, italics).
+        const int slack = int(tm.tmHeight);
+        bounds = RECT{sx - slack, sy - slack, sx + width + slack, sy + height + slack};
+    }
+    const RECT line{sx, sy, sx + width, sy + height};
+    const Pixel text = PixelFromColorRef(dc.state.textColor);
+    const Pixel background = PixelFromColorRef(dc.state.bkColor);
+    const bool opaque = dc.state.bkMode == OPAQUE;
+    const int baseline = sy + int(tm.tmAscent);
+    const int thickness = font.LineThickness();
+
+    ForEachClipRect(dc, bounds, [&](const RECT &c) {
+        if (opaque) {
+            const RECT fill = IntersectRects(c, line);
+            if (RectHasArea(fill)) {
+                FillPixels(s, fill, background);
+            }
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const PlacedChar &ch = chars[i];
+            const Glyph &g = *ch.glyph;
+            const int pen = sx + ch.x - how.shift;
+            if (pen - int(tm.tmMaxCharWidth) >= c.right) {
+                break;  // the rest lies beyond the right edge
+            }
+            if (how.glyphs && g.mask != nullptr) {
+                BlendMask(s, c, pen + g.left, baseline - g.top, g.mask, g.width, g.rows, text);
+            }
+            if (how.underlines && ch.underlined) {
+                const RECT u = IntersectRects(
+                    c, RECT{pen, sy + font.UnderlineRow(), pen + g.advance, sy + font.UnderlineRow() + thickness});
+                if (RectHasArea(u)) {
+                    FillPixels(s, u, text);
+                }
+            }
+        }
+        const bool lines[2] = {tm.tmUnderlined != 0, tm.tmStruckOut != 0};
+        const int rows[2] = {font.UnderlineRow(), font.StrikeOutRow()};
+        for (int k = 0; k < 2; ++k) {
+            const RECT u = IntersectRects(c, RECT{sx, sy + rows[k], sx + width, sy + rows[k] + thickness});
+            if (lines[k] && RectHasArea(u)) {
+                FillPixels(s, u, text);
+            }
+        }
+    });
+}
+
+}  // namespace w32

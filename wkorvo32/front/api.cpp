@@ -1,0 +1,177 @@
+// The ten exported operations.  Each one catches every failure here, at
+// the C boundary, and keeps its text for GetErrorText.
+#include <cstring>
+#include <new>
+#include <string>
+#include <variant>
+
+#include "front/connections.h"
+#include "front/engine.h"
+#include "front/last_error.h"
+#include "front/profile.h"
+#include "front/result.h"
+#include "front/server_name.h"
+#include "front/text.h"
+#include "wkorvo32.h"
+
+namespace korvo {
+
+void Fail(std::string text) { throw Failure{std::move(text)}; }
+
+namespace {
+
+template <typename Operation, typename Value>
+Value Guarded(Value onFailure, Operation operation) {
+    try {
+        return operation();
+    } catch (const Failure &failure) {
+        SetLastFailure(failure.text);
+    } catch (const std::bad_alloc &) {
+        SetLastFailure("out of memory");
+    } catch (const std::exception &error) {
+        SetLastFailure(error.what());
+    } catch (...) {
+        SetLastFailure("internal failure in the client library");
+    }
+    return onFailure;
+}
+
+const char *Required(const char *text, const char *what) {
+    if (text == nullptr) Fail(std::string("no ") + what + " given");
+    return text;
+}
+
+// Port and user from the profile fill what the name leaves open.
+void ApplyProfile(NetworkTarget &target) {
+    if (target.port.empty()) {
+        std::string port = ServerSetting("Port");
+        if (IsPortNumber(port)) target.port = port;
+    }
+    target.user = ServerSetting("Username");
+}
+
+std::unique_ptr<Connection> Open(const std::string &serverName) {
+    ServerName name = ParseServerName(serverName);
+    if (auto *sqlite = std::get_if<SqliteTarget>(&name)) return ConnectSqlite(*sqlite);
+    if (auto *postgres = std::get_if<PostgresName>(&name)) {
+        ApplyProfile(postgres->target);
+        return ConnectPostgres(postgres->target);
+    }
+    auto &mariadb = std::get<MariadbName>(name);
+    ApplyProfile(mariadb.target);
+    return ConnectMariadb(mariadb.target);
+}
+
+ResultHandle NewResult(std::unique_ptr<NameStream> names) {
+    auto *result = new KorvoResult;
+    result->names = std::move(names);
+    return result;
+}
+
+ResultHandle NewResult(std::unique_ptr<FieldStream> fields, const std::string &table) {
+    auto *result = new KorvoResult;
+    result->fields = std::move(fields);
+    result->tableName = std::string(CutAtCharBoundary(table, kMaxNameBytes));
+    return result;
+}
+
+// Ends the result before the failure passes on, so that later fetches
+// return NULL without asking the engine again.
+template <typename Step>
+bool Advance(KorvoResult &result, Step step) {
+    try {
+        if (step()) return true;
+    } catch (...) {
+        result.ended = true;
+        throw;
+    }
+    result.ended = true;
+    return false;
+}
+
+}  // namespace
+
+}  // namespace korvo
+
+using namespace korvo;
+
+extern "C" {
+
+WKORVO_API int ConnectServer(const char *server) {
+    return Guarded(-1, [&] { return AddConnection(Open(Required(server, "server name"))); });
+}
+
+WKORVO_API int CloseServer(int connection) {
+    return Guarded(-1, [&] {
+        RemoveConnection(connection);
+        return 0;
+    });
+}
+
+WKORVO_API int SelectDatabase(int connection, const char *database) {
+    return Guarded(-1, [&] {
+        Connection &open = FindConnection(connection);
+        open.SelectDatabase(Required(database, "database name"));
+        return 0;
+    });
+}
+
+WKORVO_API ResultHandle ListDatabases(int connection) {
+    return Guarded(ResultHandle(nullptr), [&] { return NewResult(FindConnection(connection).ListDatabases()); });
+}
+
+WKORVO_API ResultHandle ListTables(int connection) {
+    return Guarded(ResultHandle(nullptr), [&] { return NewResult(FindConnection(connection).ListTables()); });
+}
+
+WKORVO_API ResultHandle ListFields(int connection, const char *table) {
+    return Guarded(ResultHandle(nullptr), [&] {
+        Connection &open = FindConnection(connection);
+        std::string name = Required(table, "table name");
+        return NewResult(open.ListFields(name), name);
+    });
+}
+
+WKORVO_API Row FetchRow(ResultHandle result) {
+    if (result == nullptr || result->ended) return nullptr;
+    return Guarded(Row(nullptr), [&]() -> Row {
+        if (!result->names) Fail("the result holds fields, not rows");
+        if (!Advance(*result, [&] { return result->names->Next(result->name); })) return nullptr;
+        result->name.resize(CutAtCharBoundary(result->name, kMaxNameBytes).size());
+        result->row[0] = result->name.data();
+        return result->row;
+    });
+}
+
+WKORVO_API FieldInfo *FetchField(ResultHandle result) {
+    if (result == nullptr || result->ended) return nullptr;
+    return Guarded(static_cast<FieldInfo *>(nullptr), [&]() -> FieldInfo * {
+        if (!result->fields) Fail("the result holds rows, not fields");
+        if (!Advance(*result, [&] { return result->fields->Next(result->record); })) return nullptr;
+        FieldRecord &record = result->record;
+        record.name.resize(CutAtCharBoundary(record.name, kMaxNameBytes).size());
+        result->info.name = record.name.data();
+        result->info.table = result->tableName.data();
+        result->info.type = record.type;
+        result->info.length = record.length;
+        result->info.flags = record.flags;
+        return &result->info;
+    });
+}
+
+WKORVO_API int FreeResult(ResultHandle result) {
+    // Destroying a stream may talk to the engine (closing a cursor); a
+    // failure there must not escape either.
+    return Guarded(0, [&] {
+        delete result;
+        return 0;
+    });
+}
+
+WKORVO_API int GetErrorText(char *buffer) {
+    if (buffer == nullptr) return -1;
+    CopyLastFailure(buffer);
+    return 0;
+}
+
+}

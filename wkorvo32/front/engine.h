@@ -1,0 +1,65 @@
+// What every engine provides to the front: a connection that lists
+// databases, tables and fields as streams the front pulls one item at a
+// time.  Engines report failure by throwing Failure; the front catches it
+// at the C boundary and keeps the text for GetErrorText.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace korvo {
+
+struct Failure {
+    std::string text;
+};
+
+[[noreturn]] void Fail(std::string text);
+
+struct FieldRecord {
+    std::string name;
+    int32_t type = 0;
+    int32_t length = -1;
+    uint32_t flags = 0;
+};
+
+// Next() fills the item and returns true, or returns false at the end.
+// It fetches from the engine in bounded batches as it goes.
+class NameStream {
+public:
+    virtual ~NameStream() = default;
+    virtual bool Next(std::string &name) = 0;
+};
+
+class FieldStream {
+public:
+    virtual ~FieldStream() = default;
+    virtual bool Next(FieldRecord &field) = 0;
+};
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+    virtual void SelectDatabase(const std::string &database) = 0;
+    virtual std::unique_ptr<NameStream> ListDatabases() = 0;
+    virtual std::unique_ptr<NameStream> ListTables() = 0;
+    virtual std::unique_ptr<FieldStream> ListFields(const std::string &table) = 0;
+};
+
+// Where a connection goes, from the server name and the profile.
+struct SqliteTarget {
+    std::string directory;
+};
+
+struct NetworkTarget {
+    std::string uri;   // a PostgreSQL connection URI, as typed; empty otherwise
+    std::string host;  // without brackets
+    std::string port;  // empty: the profile's "Port" or the engine's default
+    std::string user;  // empty: the engine's default
+};
+
+std::unique_ptr<Connection> ConnectSqlite(const SqliteTarget &target);
+std::unique_ptr<Connection> ConnectPostgres(const NetworkTarget &target);
+std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target);
+
+}  // namespace korvo

@@ -1,0 +1,22 @@
+// The result set behind a ResultHandle: a stream of names or of fields,
+// and the storage for the one Row or FieldInfo the caller may hold.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "front/engine.h"
+#include "wkorvo32.h"
+
+struct KorvoResult {
+    std::unique_ptr<korvo::NameStream> names;
+    std::unique_ptr<korvo::FieldStream> fields;
+    bool ended = false;
+
+    std::string name;
+    char *row[2] = {nullptr, nullptr};
+
+    std::string tableName;
+    korvo::FieldRecord record;
+    FieldInfo info{};
+};

@@ -1,0 +1,63 @@
+// The MariaDB engine's private parts, over MariaDB Connector/C.
+#pragma once
+
+#include <mysql.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "front/engine.h"
+
+namespace korvo::mariadb {
+
+struct SessionCloser {
+    void operator()(MYSQL *mysql) const { mysql_close(mysql); }
+};
+using SessionPtr = std::shared_ptr<MYSQL>;
+
+// errors.cpp
+[[noreturn]] void FailWith(MYSQL *mysql);
+[[noreturn]] void FailWith(MYSQL_STMT *statement);
+[[noreturn]] void FailNoDatabase();
+
+// listings.cpp
+// A prepared query read through a server-side cursor, every column as text.
+class Query {
+public:
+    Query(SessionPtr session, const char *sql, const std::vector<std::string> &parameters);
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    bool Next();
+    bool IsNull(size_t column) const { return isNull_[column] != 0; }
+    std::string Text(size_t column) const;
+
+private:
+    SessionPtr session_;
+    MYSQL_STMT *statement_ = nullptr;
+    std::vector<std::string> parameters_;
+    std::vector<unsigned long> parameterLengths_;
+    std::vector<MYSQL_BIND> parameterBinds_;
+    std::vector<std::vector<char>> buffers_;
+    std::vector<unsigned long> lengths_;
+    std::vector<my_bool> isNull_;
+    std::vector<my_bool> errors_;
+    std::vector<MYSQL_BIND> resultBinds_;
+    bool ended_ = false;
+};
+
+std::unique_ptr<NameStream> ListNames(const SessionPtr &session, const char *sql);
+std::unique_ptr<FieldStream> ListFieldsOf(const SessionPtr &session, const std::string &table);
+
+// types.cpp
+struct ColumnType {
+    std::string dataType;  // information_schema's DATA_TYPE
+    long long characterLength = -1;
+    long long precision = -1;
+    bool autoIncrement = false;
+};
+void DescribeType(const ColumnType &column, FieldRecord &field);
+
+}  // namespace korvo::mariadb

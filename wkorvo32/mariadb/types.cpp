@@ -1,0 +1,42 @@
+#include "mariadb/engine.h"
+#include "wkorvo32.h"
+
+namespace korvo::mariadb {
+
+namespace {
+
+struct TypeRow {
+    const char *dataType;
+    int32_t code;
+    int32_t storageBytes;  // fixed size, or -1
+};
+
+const TypeRow kTypes[] = {
+    {"tinyint", KORVO_TYPE_INTEGER, 1}, {"smallint", KORVO_TYPE_INTEGER, 2}, {"mediumint", KORVO_TYPE_INTEGER, 3},
+    {"int", KORVO_TYPE_INTEGER, 4},     {"bigint", KORVO_TYPE_INTEGER, 8},   {"char", KORVO_TYPE_CHAR, -1},
+    {"varchar", KORVO_TYPE_CHAR, -1},   {"tinytext", KORVO_TYPE_CHAR, -1},   {"text", KORVO_TYPE_CHAR, -1},
+    {"mediumtext", KORVO_TYPE_CHAR, -1}, {"longtext", KORVO_TYPE_CHAR, -1},  {"float", KORVO_TYPE_REAL, 4},
+    {"double", KORVO_TYPE_REAL, 8},     {"decimal", KORVO_TYPE_REAL, -1},
+};
+
+bool HasDeclaredLength(const std::string &dataType) {
+    return dataType == "char" || dataType == "varchar" || dataType == "binary" || dataType == "varbinary";
+}
+
+}  // namespace
+
+void DescribeType(const ColumnType &column, FieldRecord &field) {
+    field.type = 0;
+    field.length = -1;
+    for (const TypeRow &row : kTypes) {
+        if (column.dataType != row.dataType) continue;
+        field.type = row.code;
+        field.length = row.storageBytes;
+        if (row.code == KORVO_TYPE_INTEGER && column.autoIncrement) field.type = KORVO_TYPE_IDENT;
+    }
+    if (HasDeclaredLength(column.dataType) && column.characterLength >= 0)
+        field.length = static_cast<int32_t>(column.characterLength);
+    if (column.dataType == "decimal" && column.precision >= 0) field.length = static_cast<int32_t>(column.precision);
+}
+
+}  // namespace korvo::mariadb

@@ -1,0 +1,125 @@
+#include <cstdlib>
+
+#include "postgresql/engine.h"
+
+namespace korvo::postgresql {
+
+namespace {
+
+const char kMaintenanceDatabase[] = "postgres";
+
+const char kListDatabases[] =
+    "SELECT datname FROM pg_catalog.pg_database WHERE datallowconn AND NOT datistemplate";
+
+// Tables, views, materialized views, foreign and partitioned tables; a
+// relation the search path does not reach is named with its schema.
+const char kListTables[] =
+    "SELECT CASE WHEN pg_catalog.pg_table_is_visible(c.oid) THEN c.relname::text "
+    "ELSE n.nspname || '.' || c.relname END "
+    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE c.relkind IN ('r', 'v', 'm', 'f', 'p') "
+    "AND n.nspname <> 'information_schema' AND n.nspname !~ '^pg_'";
+
+void Set(Parameters &parameters, const char *keyword, std::string value) {
+    for (auto &parameter : parameters) {
+        if (parameter.first == keyword) {
+            parameter.second = std::move(value);
+            return;
+        }
+    }
+    parameters.emplace_back(keyword, std::move(value));
+}
+
+bool Has(const Parameters &parameters, const char *keyword) {
+    for (const auto &parameter : parameters)
+        if (parameter.first == keyword) return true;
+    return false;
+}
+
+// The URI's own settings win over the profile's; libpq parses it.
+void AddUri(Parameters &parameters, const std::string &uri) {
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(uri.c_str(), &error);
+    if (options == nullptr) {
+        std::string text = error != nullptr ? error : "invalid connection URI";
+        PQfreemem(error);
+        Fail(text);
+    }
+    for (PQconninfoOption *option = options; option->keyword != nullptr; ++option)
+        if (option->val != nullptr && *option->val != '\0') Set(parameters, option->keyword, option->val);
+    PQconninfoFree(options);
+}
+
+Parameters FromTarget(const NetworkTarget &target) {
+    Parameters parameters;
+    if (!target.port.empty()) Set(parameters, "port", target.port);
+    if (!target.user.empty()) Set(parameters, "user", target.user);
+    if (std::getenv("PGCONNECT_TIMEOUT") == nullptr) Set(parameters, "connect_timeout", "10");
+    Set(parameters, "fallback_application_name", "wkorvo32");
+    if (!target.uri.empty()) {
+        AddUri(parameters, target.uri);
+    } else {
+        Set(parameters, "host", target.host);
+    }
+    if (!Has(parameters, "dbname")) Set(parameters, "dbname", kMaintenanceDatabase);
+    Set(parameters, "client_encoding", "UTF8");
+    return parameters;
+}
+
+// The same server and settings as the session's, another database.
+Parameters ForDatabase(PGconn *conn, const std::string &database) {
+    Parameters parameters;
+    PQconninfoOption *options = PQconninfo(conn);
+    if (options == nullptr) Fail("out of memory");
+    for (PQconninfoOption *option = options; option->keyword != nullptr; ++option)
+        if (option->val != nullptr && *option->val != '\0') Set(parameters, option->keyword, option->val);
+    PQconninfoFree(options);
+    Set(parameters, "dbname", database);
+    return parameters;
+}
+
+class PostgresConnection : public Connection {
+public:
+    explicit PostgresConnection(SessionPtr session) : session_(std::move(session)) {}
+
+    void SelectDatabase(const std::string &database) override {
+        session_ = OpenSession(ForDatabase(session_->conn, database));
+    }
+
+    std::unique_ptr<NameStream> ListDatabases() override { return ListNames(session_, kListDatabases); }
+    std::unique_ptr<NameStream> ListTables() override { return ListNames(session_, kListTables); }
+    std::unique_ptr<FieldStream> ListFields(const std::string &table) override {
+        return ListFieldsOf(session_, table);
+    }
+
+private:
+    SessionPtr session_;
+};
+
+}  // namespace
+
+SessionPtr OpenSession(const Parameters &parameters) {
+    std::vector<const char *> keywords;
+    std::vector<const char *> values;
+    for (const auto &parameter : parameters) {
+        keywords.push_back(parameter.first.c_str());
+        values.push_back(parameter.second.c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    // expand_dbname 0: a database name is only ever a name.
+    auto session = std::make_shared<Session>(PQconnectdbParams(keywords.data(), values.data(), 0));
+    if (session->conn == nullptr || PQstatus(session->conn) != CONNECTION_OK) FailWith(session->conn, nullptr);
+    Run(session->conn, "SET default_transaction_read_only = on");
+    return session;
+}
+
+}  // namespace korvo::postgresql
+
+namespace korvo {
+
+std::unique_ptr<Connection> ConnectPostgres(const NetworkTarget &target) {
+    return std::make_unique<postgresql::PostgresConnection>(postgresql::OpenSession(postgresql::FromTarget(target)));
+}
+
+}  // namespace korvo

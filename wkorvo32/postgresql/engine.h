@@ -1,0 +1,58 @@
+// The PostgreSQL engine's private parts, over libpq.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "front/engine.h"
+
+namespace korvo::postgresql {
+
+struct ResultClearer {
+    void operator()(PGresult *result) const { PQclear(result); }
+};
+using QueryResult = std::unique_ptr<PGresult, ResultClearer>;
+
+// One server session.  Listings read through cursors inside one read-only
+// transaction, which stays open while any cursor does.
+struct Session {
+    explicit Session(PGconn *connection) : conn(connection) {}
+    ~Session() { PQfinish(conn); }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    PGconn *conn;
+    int openCursors = 0;
+    int cursorsMade = 0;
+    bool transactionFailed = false;
+};
+using SessionPtr = std::shared_ptr<Session>;
+
+using Parameters = std::vector<std::pair<std::string, std::string>>;
+
+// connect.cpp
+SessionPtr OpenSession(const Parameters &parameters);
+
+// errors.cpp
+[[noreturn]] void FailWith(PGconn *conn, const PGresult *result);
+// Runs a command or query; throws Failure unless it succeeded.
+QueryResult Run(PGconn *conn, const char *sql, const std::vector<std::string> &values = {});
+
+// listings.cpp
+std::unique_ptr<NameStream> ListNames(const SessionPtr &session, const char *sql);
+std::unique_ptr<FieldStream> ListFieldsOf(const SessionPtr &session, const std::string &table);
+
+// types.cpp
+struct ColumnType {
+    std::string typeName;  // of the base type, for a domain
+    int typeModifier = -1;
+    int storageLength = -1;
+    bool generated = false;  // identity or serial
+};
+void DescribeType(const ColumnType &column, FieldRecord &field);
+
+}  // namespace korvo::postgresql

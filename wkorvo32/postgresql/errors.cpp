@@ -1,0 +1,34 @@
+#include <cstring>
+
+#include "postgresql/engine.h"
+
+namespace korvo::postgresql {
+
+void FailWith(PGconn *conn, const PGresult *result) {
+    // The primary message alone reads best ("relation ... does not exist");
+    // without one (a lost connection) libpq's own text says what happened.
+    if (result != nullptr) {
+        const char *primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+        if (primary != nullptr && *primary != '\0') Fail(primary);
+    }
+    const char *message = conn != nullptr ? PQerrorMessage(conn) : nullptr;
+    if (message == nullptr || *message == '\0') Fail("out of memory");
+    // A notice the server sent on its own (its shutdown) comes with the
+    // severity in front, which says nothing to the user.
+    std::string text = message;
+    for (const char *severity : {"FATAL:  ", "ERROR:  ", "PANIC:  "})
+        if (text.rfind(severity, 0) == 0) text.erase(0, std::strlen(severity));
+    Fail(text);
+}
+
+QueryResult Run(PGconn *conn, const char *sql, const std::vector<std::string> &values) {
+    std::vector<const char *> pointers;
+    for (const std::string &value : values) pointers.push_back(value.c_str());
+    QueryResult result(PQexecParams(conn, sql, static_cast<int>(pointers.size()), nullptr, pointers.data(), nullptr,
+                                    nullptr, 0));
+    ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) FailWith(conn, result.get());
+    return result;
+}
+
+}  // namespace korvo::postgresql

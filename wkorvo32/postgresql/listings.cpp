@@ -1,0 +1,194 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "postgresql/engine.h"
+#include "wkorvo32.h"
+
+namespace korvo::postgresql {
+
+namespace {
+
+// Rows per FETCH: few round trips, and memory bounded whatever the count.
+constexpr int kBatchRows = 1000;
+
+// A cursor over a query, read batch by batch as the caller fetches.
+class Cursor {
+public:
+    Cursor(SessionPtr session, const char *sql, const std::vector<std::string> &values)
+        : session_(std::move(session)) {
+        PGconn *conn = session_->conn;
+        name_ = "korvo_cursor_" + std::to_string(++session_->cursorsMade);
+        if (session_->openCursors == 0) {
+            Run(conn, "BEGIN READ ONLY");
+            session_->transactionFailed = false;
+        }
+        ++session_->openCursors;
+        open_ = true;
+        try {
+            Run(conn, ("DECLARE " + name_ + " NO SCROLL CURSOR FOR " + sql).c_str(), values);
+        } catch (...) {
+            Release(false);
+            throw;
+        }
+    }
+
+    ~Cursor() { Release(!failed_); }
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+
+    // The next row of the current batch, fetching another when it runs out.
+    const PGresult *NextRow(int &row) {
+        if (batch_ && ++row_ < PQntuples(batch_.get())) {
+            row = row_;
+            return batch_.get();
+        }
+        if (!open_) return nullptr;
+        if (batch_ && PQntuples(batch_.get()) < kBatchRows) {
+            batch_.reset();
+            Release(true);
+            return nullptr;
+        }
+        try {
+            batch_ = Run(session_->conn, ("FETCH FORWARD " + std::to_string(kBatchRows) + " FROM " + name_).c_str());
+        } catch (...) {
+            batch_.reset();
+            failed_ = true;
+            Release(false);
+            throw;
+        }
+        row_ = 0;
+        if (PQntuples(batch_.get()) == 0) {
+            batch_.reset();
+            Release(true);
+            return nullptr;
+        }
+        row = row_;
+        return batch_.get();
+    }
+
+private:
+    // Closes the cursor and, with the last one, ends the transaction.
+    // Failures here are dropped: the listing has ended either way.
+    void Release(bool clean) {
+        if (!open_) return;
+        open_ = false;
+        PGconn *conn = session_->conn;
+        if (!clean) session_->transactionFailed = true;
+        bool usable = PQstatus(conn) == CONNECTION_OK;
+        if (usable && !session_->transactionFailed) PQclear(PQexec(conn, ("CLOSE " + name_).c_str()));
+        if (--session_->openCursors == 0 && usable)
+            PQclear(PQexec(conn, session_->transactionFailed ? "ROLLBACK" : "COMMIT"));
+    }
+
+    SessionPtr session_;
+    std::string name_;
+    QueryResult batch_;
+    int row_ = 0;
+    bool open_ = false;
+    bool failed_ = false;
+};
+
+std::string Text(const PGresult *result, int row, int column) {
+    return std::string(PQgetvalue(result, row, column), PQgetlength(result, row, column));
+}
+
+bool Flag(const PGresult *result, int row, int column) { return PQgetvalue(result, row, column)[0] == 't'; }
+
+class Names : public NameStream {
+public:
+    Names(SessionPtr session, const char *sql) : cursor_(std::move(session), sql, {}) {}
+
+    bool Next(std::string &name) override {
+        int row = 0;
+        const PGresult *batch = cursor_.NextRow(row);
+        if (batch == nullptr) return false;
+        name = Text(batch, row, 0);
+        return true;
+    }
+
+private:
+    Cursor cursor_;
+};
+
+const char kListFields[] =
+    "SELECT a.attname, "
+    "CASE WHEN t.typtype = 'd' THEN bt.typname ELSE t.typname END, "
+    "CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END, "
+    "a.attlen, "
+    "a.attnotnull OR (t.typtype = 'd' AND t.typnotnull), "
+    "a.attidentity <> '' OR (a.attgenerated = '' AND "
+    "  coalesce(pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false)), "
+    "coalesce(a.attnum = ANY (i.indkey), false) "
+    "FROM pg_catalog.pg_attribute a "
+    "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
+    "LEFT JOIN pg_catalog.pg_type bt ON bt.oid = t.typbasetype "
+    "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+    "LEFT JOIN pg_catalog.pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
+    "WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped "
+    "ORDER BY a.attnum";
+
+class Fields : public FieldStream {
+public:
+    Fields(SessionPtr session, const std::string &relation) : cursor_(std::move(session), kListFields, {relation}) {}
+
+    bool Next(FieldRecord &field) override {
+        int row = 0;
+        const PGresult *batch = cursor_.NextRow(row);
+        if (batch == nullptr) return false;
+        field.name = Text(batch, row, 0);
+        ColumnType column;
+        column.typeName = Text(batch, row, 1);
+        column.typeModifier = std::atoi(PQgetvalue(batch, row, 2));
+        column.storageLength = std::atoi(PQgetvalue(batch, row, 3));
+        column.generated = Flag(batch, row, 5);
+        DescribeType(column, field);
+        field.flags = (Flag(batch, row, 4) ? FLAG_NOT_NULL : 0u) | (Flag(batch, row, 6) ? FLAG_KEY : 0u);
+        return true;
+    }
+
+private:
+    Cursor cursor_;
+};
+
+const char kRelationKinds[] = "c.relkind IN ('r', 'v', 'm', 'f', 'p')";
+
+// The relation a name means, as the listing shows names: first a relation
+// the search path reaches, then schema.relation split at any dot, then
+// whatever the server itself makes of the name.  Returns its oid.
+std::string Resolve(PGconn *conn, const std::string &name) {
+    std::string visible = std::string("SELECT c.oid FROM pg_catalog.pg_class c WHERE c.relname = $1 AND ") +
+                          kRelationKinds + " AND pg_catalog.pg_table_is_visible(c.oid) LIMIT 1";
+    QueryResult found = Run(conn, visible.c_str(), {name});
+    if (PQntuples(found.get()) > 0) return Text(found.get(), 0, 0);
+
+    std::string qualified = std::string(
+                                "SELECT c.oid FROM pg_catalog.pg_class c "
+                                "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE n.nspname = $1 AND c.relname = $2 AND ") +
+                            kRelationKinds + " LIMIT 1";
+    for (size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
+        found = Run(conn, qualified.c_str(), {name.substr(0, dot), name.substr(dot + 1)});
+        if (PQntuples(found.get()) > 0) return Text(found.get(), 0, 0);
+    }
+
+    // A name the server cannot even parse is no relation either.
+    try {
+        found = Run(conn, "SELECT pg_catalog.to_regclass($1)::oid", {name});
+        if (PQntuples(found.get()) > 0 && !PQgetisnull(found.get(), 0, 0)) return Text(found.get(), 0, 0);
+    } catch (const Failure &) {
+        if (PQstatus(conn) != CONNECTION_OK) throw;
+    }
+    Fail("relation \"" + name + "\" does not exist");
+}
+
+}  // namespace
+
+std::unique_ptr<NameStream> ListNames(const SessionPtr &session, const char *sql) {
+    return std::make_unique<Names>(session, sql);
+}
+
+std::unique_ptr<FieldStream> ListFieldsOf(const SessionPtr &session, const std::string &table) {
+    return std::make_unique<Fields>(session, Resolve(session->conn, table));
+}
+
+}  // namespace korvo::postgresql

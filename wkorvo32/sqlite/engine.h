@@ -1,0 +1,42 @@
+// The embedded engine's private parts: a "server" is a directory, and each
+// SQLite file in it is a database, opened read-only.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+#include "front/engine.h"
+
+namespace korvo::sqlite {
+
+using Database = std::shared_ptr<sqlite3>;
+
+struct StatementCloser {
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+// errors.cpp
+[[noreturn]] void FailWith(sqlite3 *db);
+[[noreturn]] void FailNoDatabase();
+
+// listings.cpp
+Statement Prepare(sqlite3 *db, const char *sql);
+void BindText(sqlite3 *db, sqlite3_stmt *statement, int index, const std::string &text);
+bool IsSqliteFile(const std::string &path);
+std::unique_ptr<NameStream> ListDatabaseFiles(const std::string &directory);
+std::unique_ptr<NameStream> ListTablesOf(const Database &db);
+std::unique_ptr<FieldStream> ListFieldsOf(const Database &db, const std::string &table);
+
+// types.cpp
+struct DeclaredColumn {
+    std::string declaredType;
+    bool notNull = false;
+    int keyPosition = 0;       // 0, or 1-based position in the primary key
+    bool rowidAlias = false;   // the table's only key column may alias the rowid
+};
+void DescribeColumn(const DeclaredColumn &column, FieldRecord &field);
+
+}  // namespace korvo::sqlite

@@ -10,6 +10,9 @@
 #include "app.h"
 #include "app_ids.h"
 #include "connection_state.h"
+#include "dialogs.h"
+#include "schema_sheet.h"
+#include "server_profile.h"
 #include "wkorvo32.h"
 
 static void ExitCommand(HWND window)
@@ -19,17 +22,34 @@ static void ExitCommand(HWND window)
     DestroyWindow(window);
 }
 
+static void TableCommand(HWND window)
+{
+    DialogBoxParamA(appInstance, "TABLES_DIALOG", window, TablesDialogProc, 0);
+    if (ConnectionState.tableName[0] == '\0')
+        return;
+    DrawSchemaSheet(window);
+}
+
 LRESULT DispatchCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
     switch (wParam) {
     case CMD_EXIT:
         ExitCommand(window);
         return 0;
-    case CMD_ABOUT:
     case CMD_CONNECT:
+        DialogBoxParamA(appInstance, "DATABASE_CONNECT", window, ConnectDialogProc, 0);
+        return 0;
     case CMD_SETUP:
+        DialogBoxParamA(appInstance, "SETUP_DIALOG", window, SetupDialogProc, 0);
+        return 0;
     case CMD_TABLE:
+        TableCommand(window);
+        return 0;
     case CMD_README:
+        WinExec("write readme.wri", SW_SHOW);
+        return 0;
+    case CMD_ABOUT:
+        DialogBoxParamA(appInstance, "AboutBox", window, AboutDialogProc, 0);
         return 0;
     default:
         return DefWindowProcA(window, WM_COMMAND, wParam, lParam);

@@ -9,6 +9,8 @@ struct KorvoResult {
     std::vector<std::string> names;
     std::vector<fake::Field> fields;
     size_t next = 0;
+    size_t generated = 0;
+    char generatedName[32] = {};
     char *row[2] = {nullptr, nullptr};
     FieldInfo info{};
 };
@@ -85,6 +87,7 @@ ResultHandle ListFields(int connection, const char *table) {
     if (g_script.failListFields) return nullptr;
     ResultHandle r = NewResult(KorvoResult::Fields);
     r->fields = g_script.fields;
+    r->generated = g_script.generatedFields;
     return r;
 }
 
@@ -98,8 +101,17 @@ Row FetchRow(ResultHandle result) {
 
 FieldInfo *FetchField(ResultHandle result) {
     Record("FetchField");
-    if (result == nullptr || result->kind != KorvoResult::Fields || result->next >= result->fields.size())
-        return nullptr;
+    if (result == nullptr || result->kind != KorvoResult::Fields) return nullptr;
+    if (result->generated != 0) {
+        if (result->next >= result->generated) return nullptr;
+        std::snprintf(result->generatedName, sizeof result->generatedName, "field_%zu", result->next);
+        result->info.name = result->generatedName;
+        result->info.type = 1;
+        result->info.length = int32_t(result->next++);
+        result->info.flags = FLAG_NOT_NULL;
+        return &result->info;
+    }
+    if (result->next >= result->fields.size()) return nullptr;
     if (g_script.beforeFetchField) g_script.beforeFetchField(result->next);
     Field &f = result->fields[result->next++];
     result->info.name = f.name.data();

@@ -26,6 +26,9 @@ struct Script {
     std::vector<std::string> databases;
     std::vector<std::string> tables;
     std::vector<Field> fields;
+    // When not zero, the field listing makes this many fields on the fly
+    // ("field_N", integer, length N) instead of `fields`, in constant memory.
+    size_t generatedFields = 0;
     // Runs before each FetchField (an arriving field), with its index.
     std::function<void(size_t)> beforeFetchField;
     // Runs inside CloseServer.

@@ -19,6 +19,7 @@ TEST_F(ObjectsTest, new_dc_has_black_pen_white_brush_system_font_black_on_opaque
     EXPECT_EQ(GetTextColor(c.dc), RGB(0, 0, 0));
     EXPECT_EQ(GetBkColor(c.dc), RGB(255, 255, 255));
     EXPECT_EQ(GetBkMode(c.dc), OPAQUE);
+    EXPECT_EQ(GetObjectType(c.dc), DWORD(OBJ_DC));
 }
 
 TEST_F(ObjectsTest, stock_objects_have_their_types) {

@@ -5,12 +5,6 @@
 #include "app_ids.h"
 #include "program_fixture.h"
 
-namespace {
-
-std::vector<std::string> Calls() { return {fake::Log().begin(), fake::Log().end()}; }
-
-}  // namespace
-
 TEST_F(ProgramTest, main_window_has_its_class_title_and_white_client_area) {
     w32::robot::Then([&] {
         HWND main = MainWindow();

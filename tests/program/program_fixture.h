@@ -6,7 +6,10 @@
 #include <w32_robot.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <strings.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,7 +20,15 @@
 
 class ProgramTest : public ::testing::Test {
 protected:
+    // A fresh Windows directory, where KORVO.INI lives, for every test.
+    std::string windowsDirectory;
+
     void SetUp() override {
+        windowsDirectory = ::testing::TempDir() + "windir-" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string command = "rm -rf '" + windowsDirectory + "' && mkdir -p '" + windowsDirectory + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        setenv("WINDIR", windowsDirectory.c_str(), 1);
         w32::ResetLayer();
         std::memset(&ConnectionState, 0, sizeof ConnectionState);
         appInstance = nullptr;
@@ -32,6 +43,40 @@ protected:
         unsetenv("W32_TRACE");
         w32::ResetTrace();
     }
+
+    std::string ProfilePath() const { return windowsDirectory + "/KORVO.INI"; }
+    void WriteProfile(const std::string &content) const { std::ofstream(ProfilePath(), std::ios::binary) << content; }
+    std::string ReadProfile() const {
+        std::ifstream in(ProfilePath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool ProfileExists() const { return std::ifstream(ProfilePath()).good(); }
+
+    static HWND Active() { return GetForegroundWindow(); }
+    static std::string Caption(HWND window) {
+        char text[256] = {};
+        GetWindowTextA(window, text, sizeof text);
+        return text;
+    }
+    static std::string ItemText(HWND dialog, int id) {
+        char text[512] = {};
+        GetDlgItemTextA(dialog, id, text, sizeof text);
+        return text;
+    }
+    // The text a message box shows: its static children's texts.
+    static std::string BoxText(HWND box) {
+        std::string all;
+        for (HWND c = GetWindow(box, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+            char name[32] = {};
+            GetClassNameA(c, name, sizeof name);
+            if (strcasecmp(name, "Static") != 0) continue;
+            char text[256] = {};
+            GetWindowTextA(c, text, sizeof text);
+            all += text;
+        }
+        return all;
+    }
+    static std::vector<std::string> Calls() { return {fake::Log().begin(), fake::Log().end()}; }
 
     static HWND MainWindow() { return FindWindowA("GenericWClass", "Windows Korvo Schema Viewer"); }
 

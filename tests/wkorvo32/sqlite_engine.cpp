@@ -121,6 +121,23 @@ TEST(sqlite_engine, a_directory_path_names_the_embedded_engine) {
     EXPECT_EQ(ErrorText(), "cannot open directory ./no/such/directory: No such file or directory");
 }
 
+TEST(sqlite_engine, the_demonstration_server_shows_every_type_code_and_200_fields) {
+    int handle = ConnectServer(KORVO_DEMO_SERVER_DIR);
+    ASSERT_GE(handle, 0) << ErrorText();
+    std::vector<std::string> databases = FetchNames(ListDatabases(handle));
+    EXPECT_TRUE(Contains(databases, "library"));
+    ASSERT_TRUE(Contains(databases, "shop"));
+    ASSERT_EQ(SelectDatabase(handle, "shop"), 0) << ErrorText();
+    std::vector<Field> wide = FetchFields(ListFields(handle, "wide_survey"));
+    EXPECT_EQ(wide.size(), 200u);
+    std::vector<bool> seen(6, false);
+    for (const std::string &table : FetchNames(ListTables(handle)))
+        for (const Field &field : FetchFields(ListFields(handle, table.c_str())))
+            if (field.type >= 0 && field.type <= 5) seen[field.type] = true;
+    EXPECT_EQ(seen, std::vector<bool>(6, true)) << "codes 0 to 5";
+    CloseServer(handle);
+}
+
 }  // namespace
 
 }  // namespace korvo_test

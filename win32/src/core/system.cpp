@@ -11,14 +11,16 @@
 
 namespace w32 {
 
-void RegisterMessageBoxClass();  // msgbox.cpp
-void ResetGdiObjects();          // gdi
+void RegisterDialogClass();     // dialog
+void RegisterControlClasses();  // controls
+void ResetGdiObjects();         // gdi
 
 void RegisterSystemClasses() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    RegisterMessageBoxClass();
+    RegisterDialogClass();
+    RegisterControlClasses();
 }
 
 void ResetLayer() {

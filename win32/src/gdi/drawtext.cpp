@@ -58,15 +58,13 @@ int Place(Font &font, const Options &o, const char *text, size_t begin, size_t e
                 continue;
             }
         }
+        static const Glyph kBlank;
         const uint32_t cp = Utf8Next(text, end, &pos);
-        const Glyph &g = font.GlyphOf(cp);
+        const bool tab = cp == '\t' && o.tabWidth > 0;
+        const Glyph &g = tab ? kBlank : font.GlyphOf(cp);
         out.push_back(PlacedChar{cp, &g, x, underlineNext});
         underlineNext = false;
-        if (cp == '\t' && o.tabWidth > 0) {
-            x = (x / o.tabWidth + 1) * o.tabWidth;
-        } else {
-            x += g.advance;
-        }
+        x = tab ? (x / o.tabWidth + 1) * o.tabWidth : x + g.advance;
     }
     return x;
 }
@@ -183,7 +181,7 @@ int Result(const RECT &r, UINT format, int top, int height) {
 }
 
 // Cuts a line that is wider than `maxWidth` and ends it with "...".
-void Ellipsize(Font &font, std::vector<PlacedChar> &chars, const Line &line, int maxWidth,
+void Ellipsize(Font &font, const std::vector<PlacedChar> &chars, const Line &line, int maxWidth,
                std::vector<PlacedChar> &out) {
     const Glyph &dot = font.GlyphOf('.');
     const int dots = 3 * dot.advance;

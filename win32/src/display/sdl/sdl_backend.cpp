@@ -26,6 +26,9 @@ DisplayBackend *SdlBackend() {
     // A click that activates a window is also a click in it, as on Windows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Frames go straight to the X server; a GPU renderer behind the window
+    // surface costs a tenth of a second at start and gains nothing here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     SDL_StartTextInput();
     static DisplayBackend backend{

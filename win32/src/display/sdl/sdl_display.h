@@ -15,6 +15,11 @@
 
 namespace w32::sdl {
 
+struct GeometryRequest {
+    SDL_Point value;
+    Uint64 madeAt;  // SDL ticks
+};
+
 struct NativeWindow {
     SDL_Window *window = nullptr;
     HWND handle = nullptr;
@@ -22,8 +27,8 @@ struct NativeWindow {
     bool popupMenu = false;
     // Geometry this program asked for and whose echo from the desktop has
     // not arrived yet; anything else that arrives came from the user.
-    std::deque<SDL_Point> requestedSizes;
-    std::deque<SDL_Point> requestedPositions;
+    std::deque<GeometryRequest> requestedSizes;
+    std::deque<GeometryRequest> requestedPositions;
 };
 
 struct DisplayState {
@@ -41,6 +46,11 @@ NativeWindow *NativeById(Uint32 id);
 RECT ShownPart(const Window *w);
 // Where that part's top-left corner is on the screen.
 POINT ShownOrigin(const Window *w);
+
+void RememberRequest(std::deque<GeometryRequest> &requests, SDL_Point value);
+// True when `value` answers one of the requests (which it then retires,
+// with every older one).
+bool IsEchoOfRequest(std::deque<GeometryRequest> &requests, SDL_Point value);
 
 // Backend operations.
 void WindowCreated(void *data, Window *w);

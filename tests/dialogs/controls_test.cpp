@@ -1,0 +1,255 @@
+// The controls, driven through a dialog: edit fields and the simple
+// sorted combobox.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "dialog_fixture.h"
+
+namespace {
+
+using namespace w32::robot;
+
+HWND Field(int id) { return GetDlgItem(FindWindowA("#32770", nullptr), id); }
+
+int FieldTextWidth(HWND edit) {
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(edit, WM_GETFONT, 0, 0)));
+    char text[256];
+    int n = GetWindowTextA(edit, text, sizeof text);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, n, &size);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    return size.cx;
+}
+
+// A click as the mouse delivers it, at a point of `window`'s client area.
+void ClickAt(HWND window, POINT p) {
+    ClientToScreen(window, &p);
+    SetCursorPos(p.x, p.y);
+    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+}
+
+std::vector<std::string> Entries(HWND combo) {
+    std::vector<std::string> out;
+    int n = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        std::string text(size_t(SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(i), 0)), '\0');
+        SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
+        out.push_back(text);
+    }
+    return out;
+}
+
+
+}  // namespace
+
+TEST_F(DialogTest, typing_and_cutting_text_in_edit_fields) {
+    struct Case {
+        const char *name;
+        std::vector<std::string> input;  // "key:SPEC" or text to type
+        const char *expected;
+    } cases[] = {
+        {"typing and Backspace", {"hello", "key:BackSpace"}, "hell"},
+        {"Home then Delete", {"abc", "key:Home", "key:Delete"}, "bc"},
+        {"typing in the middle", {"ad", "key:Left", "bc"}, "abcd"},
+        {"Shift+Home selects, typing replaces", {"abc", "key:Shift+Home", "x"}, "x"},
+        {"cut and paste twice", {"hello", "key:Shift+Home", "key:Ctrl+X", "key:Ctrl+V", "key:Ctrl+V"}, "hellohello"},
+        {"UTF-8 typed a byte at a time", {"gr\xC3\xB6\xC3\x9F" "e"}, "gr\xC3\xB6\xC3\x9F" "e"},
+        {"Backspace removes a whole character", {"gr\xC3\xB6\xC3\x9F", "key:BackSpace"}, "gr\xC3\xB6"},
+        {"the limit stops typing", {"key:limit", "abcdefgh"}, "abcde"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (const std::string &in : c.input) {
+            if (in == "key:limit")
+                Then([] { SendMessageA(Field(ID_FIELD), EM_LIMITTEXT, 5, 0); });
+            else if (in.rfind("key:", 0) == 0)
+                Key(in.substr(4));
+            else
+                Type(in);
+        }
+        std::string got;
+        Then([&] {
+            char buffer[64];
+            UINT n = GetDlgItemTextA(FindWindowA("#32770", "Form"), ID_FIELD, buffer, sizeof buffer);
+            got.assign(buffer, n);
+        });
+        Key("Escape");
+        RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST_F(DialogTest, field_without_autohscroll_stops_at_its_width_and_scrolling_field_takes_all) {
+    const std::string typed = "a rather long name that cannot fit";
+    Type(typed);
+    Key("Tab");
+    Type(typed);
+    Then([&] {
+        EXPECT_EQ(Text(Field(ID_FIELD)), typed);
+        HWND narrow = Field(ID_NARROW);
+        std::string kept = Text(narrow);
+        EXPECT_FALSE(kept.empty());
+        EXPECT_LT(kept.size(), typed.size());
+        EXPECT_EQ(typed.compare(0, kept.size(), kept), 0);
+        RECT client;
+        GetClientRect(narrow, &client);
+        EXPECT_LE(FieldTextWidth(narrow), client.right);
+    });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
+}
+
+TEST_F(DialogTest, tab_selects_the_whole_field_so_that_typing_replaces_it) {
+    OnInit() = [](HWND dialog, LPARAM) -> INT_PTR {
+        SetDlgItemTextA(dialog, ID_FIELD, "old");
+        SetDlgItemTextA(dialog, ID_NARROW, "old");
+        return TRUE;
+    };
+    Then([] {
+        DWORD start = 9, end = 9;
+        SendMessageA(Field(ID_FIELD), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(end, 3u);
+    });
+    Type("new");  // the first field starts selected
+    Key("Tab");
+    Type("two");
+    Then([] {
+        EXPECT_EQ(Text(Field(ID_FIELD)), "new");
+        EXPECT_EQ(Text(Field(ID_NARROW)), "two");
+    });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
+}
+
+TEST_F(DialogTest, get_dlg_item_text_copies_size_less_one_bytes_and_never_splits_a_character) {
+    struct Case {
+        const char *name;
+        std::string text;
+        int size;
+        std::string expected;
+    } cases[] = {
+        {"150 characters into 100", std::string(150, 'x'), 100, std::string(99, 'x')},
+        {"a two-byte character across the cut", std::string(98, 'x') + "\xC3\xA9yz", 100, std::string(98, 'x')},
+        {"short text whole", "abc", 100, "abc"},
+        {"size 1 gives the empty string", "abc", 1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::string got;
+        UINT count = 99999;
+        Then([&] {
+            HWND form = FindWindowA("#32770", "Form");
+            SetDlgItemTextA(form, ID_FIELD, c.text.c_str());
+            std::vector<char> buffer(size_t(c.size) + 8, '#');
+            count = GetDlgItemTextA(form, ID_FIELD, buffer.data(), c.size);
+            got = buffer.data();
+        });
+        Key("Escape");
+        RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(count, c.expected.size());
+    }
+}
+
+TEST_F(DialogTest, combobox_sorts_tricky_names_and_add_string_returns_their_index) {
+    struct Add {
+        const char *name;
+        int index;
+    } adds[] = {{"beta", 0},  {"Alpha", 0}, {"alpha", 1}, {"_under", 0}, {"10", 0},           {"9", 1},
+                {"-dash", 0}, {"Zed", 7},   {"\xC3\xA9mile", 8},       {"beta", 7},         {"BETA2", 8}};
+    const std::vector<std::string> sorted = {"-dash", "10",   "9",     "_under", "Alpha",       "alpha",
+                                             "beta",  "beta", "BETA2", "Zed",    "\xC3\xA9mile"};
+    OnInit() = [&](HWND dialog, LPARAM) -> INT_PTR {
+        HWND combo = GetDlgItem(dialog, ID_LIST);
+        EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 0, 0), CB_ERR);  // empty: nothing to select
+        EXPECT_EQ(Text(combo), "");
+        for (const Add &a : adds)
+            EXPECT_EQ(SendDlgItemMessageA(dialog, ID_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(a.name)),
+                      a.index)
+                << a.name;
+        return TRUE;
+    };
+    Then([&] {
+        HWND combo = Field(ID_LIST);
+        EXPECT_EQ(Entries(combo), sorted);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXTLEN, 11, 0), CB_ERR);
+        EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 4, 0), 4);
+        EXPECT_EQ(Text(combo), "Alpha");
+        char buffer[100];
+        EXPECT_EQ(GetDlgItemTextA(FindWindowA("#32770", "Chooser"), ID_LIST, buffer, sizeof buffer), 5u);
+        EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 99, 0), CB_ERR);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(Text(combo), "");
+        SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 0);
+    });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "CHOOSER", owner, TestDialogProc, 0); });
+}
+
+TEST_F(DialogTest, combobox_click_copies_an_entry_double_click_only_selects_and_keys_move) {
+    OnInit() = [](HWND dialog, LPARAM) -> INT_PTR {
+        for (int i = 0; i < 40; ++i) {
+            char name[16];
+            snprintf(name, sizeof name, "table%02d", 39 - i);
+            SendDlgItemMessageA(dialog, ID_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        }
+        SendDlgItemMessageA(dialog, ID_LIST, CB_SETCURSEL, 0, 0);
+        return TRUE;
+    };
+    POINT row2{};
+    HWND list = nullptr;
+    Then([&] {
+        list = FindWindowExA(Field(ID_LIST), nullptr, "LISTBOX", nullptr);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(Text(Field(ID_LIST)), "table00");
+        RECT r;
+        SendMessageA(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
+        row2 = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClickAt(list, row2);
+    });
+    Then([&] {
+        EXPECT_EQ(Text(Field(ID_LIST)), "table02");
+        EXPECT_EQ(Log().back(), "command 103 1");  // CBN_SELCHANGE
+        Log().clear();
+        ClickAt(list, row2);
+        ClickAt(list, row2);
+    });
+    Then([&] {
+        ASSERT_NE(FindWindowA("#32770", "Chooser"), nullptr);  // not taken as OK
+        EXPECT_NE(std::find(Log().begin(), Log().end(), "command 103 2"), Log().end());  // CBN_DBLCLK
+        EXPECT_EQ(std::find(Log().begin(), Log().end(), "command 1 0"), Log().end());
+    });
+    Key("Down");
+    Then([] { EXPECT_EQ(Text(Field(ID_LIST)), "table03"); });
+    Key("PageDown");
+    Then([] {
+        HWND combo = Field(ID_LIST);
+        int current = int(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+        EXPECT_GT(current, 3);
+        EXPECT_GT(SendMessageA(combo, CB_GETTOPINDEX, 0, 0), 0);
+        char name[16];
+        snprintf(name, sizeof name, "table%02d", current);
+        EXPECT_EQ(Text(combo), name);
+    });
+    Type("x");  // the field's text was selected: typing replaces it freely
+    Then([] {
+        EXPECT_EQ(Text(Field(ID_LIST)), "x");
+        EXPECT_EQ(Log().back(), "command 103 5");  // CBN_EDITCHANGE
+    });
+    Key("Return");
+    INT_PTR result = 0;
+    RunProgram([&](HWND owner) {
+        result = DialogBoxParamA(GetModuleHandleA(nullptr), "CHOOSER", owner, TestDialogProc, 0);
+    });
+    EXPECT_EQ(result, IDOK);
+}

@@ -1,0 +1,341 @@
+// Connecting, choosing a database and a table, driven by input against the
+// recording fake library: the exact calls, the state, the windows left.
+#include "app_ids.h"
+#include "dialog_ids.h"
+#include "program_fixture.h"
+
+namespace {
+
+const std::vector<std::string> kListTwoDatabases = {"ListDatabases(0)", "FetchRow", "FetchRow", "FetchRow",
+                                                    "FreeResult"};
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+}  // namespace
+
+class ConnectFlowTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        WriteProfile("[Server]\nIP=demo-server\n");
+        fake::Scripted().databases = {"sales", "archive"};
+        fake::Scripted().tables = {"zeta", "alpha", "Mid"};
+        fake::Scripted().fields = {{"id", 1, 4, 3}};
+    }
+    // Exit at the end, so each run ends by the menu with status 0.
+    int RunToExit() {
+        w32::robot::Menu("Database", "Exit");
+        return w32::robot::Run(WinMain);
+    }
+};
+
+TEST_F(ConnectFlowTest, connect_proposes_the_profile_server_with_focus_on_ok) {
+    w32::robot::Menu("Database", "Connect...");
+    w32::robot::Then([&] {
+        HWND dialog = Active();
+        EXPECT_EQ(Caption(dialog), "Connect to a Server:");
+        EXPECT_EQ(ItemText(dialog, CTL_SERVER_NAME), "demo-server");
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDOK));
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), MainWindow());
+    });
+    w32::robot::Key("Escape");
+    EXPECT_EQ(RunToExit(), 0);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(ConnectionState.connected, 0);
+}
+
+TEST_F(ConnectFlowTest, enter_connects_and_enter_makes_the_first_sorted_database_current) {
+    w32::robot::Menu("Database", "Connect...");
+    w32::robot::Key("Return");
+    w32::robot::Then([&] {
+        HWND dialog = Active();
+        EXPECT_EQ(Caption(dialog), "Database Selection");
+        EXPECT_EQ(ItemText(dialog, CTL_DATABASE_LIST), "archive");
+        char first[64] = {};
+        SendDlgItemMessageA(dialog, CTL_DATABASE_LIST, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+        EXPECT_STREQ(first, "archive");
+        EXPECT_EQ(Caption(GetWindow(dialog, GW_OWNER)), "Connect to a Server:");
+    });
+    w32::robot::Key("Return");
+    w32::robot::Then([&] { EXPECT_EQ(Active(), MainWindow()); });
+    EXPECT_EQ(RunToExit(), 0);
+    EXPECT_EQ(Calls(), Concat(Concat({"ConnectServer(\"demo-server\")"}, kListTwoDatabases),
+                              {"SelectDatabase(0, \"archive\")", "CloseServer(0)"}));
+    EXPECT_STREQ(ConnectionState.databaseName, "archive");
+}
+
+TEST_F(ConnectFlowTest, reconnect_closes_the_open_connection_first_even_for_the_same_name) {
+    fake::Scripted().connectResult = 4;
+    w32::robot::Then([] {
+        ConnectionState.connected = 1;
+        ConnectionState.connection = 9;
+    });
+    w32::robot::Menu("Database", "Connect...");
+    w32::robot::Key("Return");
+    w32::robot::Key("Return");
+    EXPECT_EQ(RunToExit(), 0);
+    std::vector<std::string> calls = Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "CloseServer(9)");
+    EXPECT_EQ(calls[1], "ConnectServer(\"demo-server\")");
+    EXPECT_EQ(ConnectionState.connection, 4);
+    EXPECT_EQ(calls.back(), "CloseServer(4)");
+}
+
+TEST_F(ConnectFlowTest, failed_reconnect_leaves_no_connection_and_table_then_asks_for_a_server) {
+    fake::Scripted().connectResult = -3;
+    fake::Scripted().errorText = "could not reach demo-server";
+    w32::robot::Then([] {
+        ConnectionState.connected = 1;
+        ConnectionState.connection = 9;
+        std::strcpy(ConnectionState.tableName, "old_table");
+    });
+    w32::robot::Menu("Database", "Connect...");
+    w32::robot::Key("Return");
+    w32::robot::Then([&] {
+        HWND box = Active();
+        EXPECT_EQ(Caption(box), "Error in KORVO");
+        EXPECT_EQ(BoxText(box), "could not reach demo-server");
+        EXPECT_EQ(Caption(GetWindow(box, GW_OWNER)), "Connect to a Server:");
+    });
+    w32::robot::Key("Return");
+    w32::robot::Then([&] { EXPECT_EQ(Caption(Active()), "Connect to a Server:"); });
+    w32::robot::Key("Escape");
+    w32::robot::Menu("Database", "Table...");
+    w32::robot::Then([&] {
+        HWND box = Active();
+        EXPECT_EQ(Caption(box), "Error in Dialog");
+        EXPECT_EQ(BoxText(box), "Must Select a server first");
+        EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+        HWND tables = FindWindowA(nullptr, "Table Selection");
+        EXPECT_TRUE(tables == nullptr || !IsWindowVisible(tables));  // never shown
+    });
+    w32::robot::Key("Return");
+    EXPECT_EQ(RunToExit(), 0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"CloseServer(9)", "ConnectServer(\"demo-server\")", "GetErrorText"}));
+    EXPECT_EQ(ConnectionState.connected, 0);
+    EXPECT_EQ(ConnectionState.connection, -3);
+    EXPECT_STREQ(ConnectionState.tableName, "");
+}
+
+TEST_F(ConnectFlowTest, cancelled_database_choice_closes_and_keeps_connect_open_and_the_old_name) {
+    std::strcpy(ConnectionState.databaseName, "earlier");
+    w32::robot::Menu("Database", "Connect...");
+    w32::robot::Key("Return");
+    w32::robot::Key("Escape");
+    w32::robot::Then([&] {
+        HWND dialog = Active();
+        EXPECT_EQ(Caption(dialog), "Connect to a Server:");
+        EXPECT_EQ(ItemText(dialog, CTL_SERVER_NAME), "demo-server");
+        EXPECT_EQ(ConnectionState.connected, 0);
+    });
+    w32::robot::Key("Return");  // a new attempt from the same dialog
+    w32::robot::Then([&] { EXPECT_EQ(Caption(Active()), "Database Selection"); });
+    w32::robot::Close();  // the close box cancels as Escape does
+    w32::robot::Key("Escape");
+    EXPECT_EQ(RunToExit(), 0);
+    std::vector<std::string> once = Concat({"ConnectServer(\"demo-server\")"}, kListTwoDatabases);
+    once.push_back("CloseServer(0)");
+    EXPECT_EQ(Calls(), Concat(once, once));
+    EXPECT_STREQ(ConnectionState.databaseName, "earlier");
+    EXPECT_EQ(ConnectionState.connected, 0);
+}
+
+TEST_F(ConnectFlowTest, typed_database_refused_by_the_server_keeps_the_dialog_open) {
+    fake::Scripted().selectResult = -1;
+    fake::Scripted().errorText = "unknown database";
+    w32::robot::Menu("Database", "Connect...");
+    w32::robot::Key("Return");
+    w32::robot::Then([&] { SetDlgItemTextA(Active(), CTL_DATABASE_LIST, "not_listed"); });
+    w32::robot::Key("Return");
+    w32::robot::Then([&] {
+        HWND box = Active();
+        EXPECT_EQ(BoxText(box), "unknown database");
+        EXPECT_EQ(Caption(GetWindow(box, GW_OWNER)), "Database Selection");
+    });
+    w32::robot::Key("Return");
+    w32::robot::Then([&] {
+        EXPECT_EQ(Caption(Active()), "Database Selection");
+        EXPECT_STREQ(ConnectionState.databaseName, "not_listed");
+        EXPECT_EQ(ConnectionState.connected, 1);
+    });
+    w32::robot::Key("Escape");
+    w32::robot::Key("Escape");
+    EXPECT_EQ(RunToExit(), 0);
+    std::vector<std::string> calls = Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SelectDatabase(0, \"not_listed\")"), calls.end());
+}
+
+TEST_F(ConnectFlowTest, empty_server_name_is_refused_and_closes_nothing) {
+    WriteProfile("[Other]\nIP=elsewhere\n");
+    w32::robot::Then([] { ConnectionState.connected = 1; });
+    w32::robot::Menu("Database", "Connect...");
+    w32::robot::Then([&] { EXPECT_EQ(ItemText(Active(), CTL_SERVER_NAME), ""); });
+    w32::robot::Key("Return");
+    w32::robot::Then([&] {
+        HWND box = Active();
+        EXPECT_EQ(Caption(box), "Error in Dialog");
+        EXPECT_EQ(BoxText(box), "Connection must be entered");
+        EXPECT_EQ(Caption(GetWindow(box, GW_OWNER)), "Connect to a Server:");
+    });
+    w32::robot::Key("Return");
+    w32::robot::Key("Escape");
+    w32::robot::Then([] { ConnectionState.connected = 0; });
+    EXPECT_EQ(RunToExit(), 0);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(ConnectFlowTest, names_of_a_hundred_characters_are_cut_to_ninety_nine) {
+    std::string longName(120, 's');
+    w32::robot::Menu("Database", "Connect...");
+    w32::robot::Then([&] { SetDlgItemTextA(Active(), CTL_SERVER_NAME, longName.c_str()); });
+    w32::robot::Key("Return");
+    w32::robot::Then([&] { SetDlgItemTextA(Active(), CTL_DATABASE_LIST, std::string(100, 'd').c_str()); });
+    w32::robot::Key("Return");
+    EXPECT_EQ(RunToExit(), 0);
+    std::vector<std::string> calls = Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], "ConnectServer(\"" + std::string(99, 's') + "\")");
+    EXPECT_EQ(std::string(ConnectionState.databaseName), std::string(99, 'd'));
+}
+
+TEST_F(ConnectFlowTest, no_owner_box_leaves_the_database_dialog_usable) {
+    fake::Scripted().databases = {};
+    w32::robot::Menu("Database", "Connect...");
+    w32::robot::Key("Return");
+    w32::robot::Then([&] { EXPECT_EQ(ItemText(Active(), CTL_DATABASE_LIST), ""); });
+    w32::robot::Key("Return");
+    w32::robot::Then([&] {
+        HWND box = Active();
+        EXPECT_EQ(BoxText(box), "No Database Selected");
+        EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+        HWND dialog = FindWindowA(nullptr, "Database Selection");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(IsWindowEnabled(dialog));
+        EXPECT_STREQ(ConnectionState.databaseName, "");
+    });
+    w32::robot::Key("Return");
+    w32::robot::Key("Escape");
+    w32::robot::Key("Escape");
+    EXPECT_EQ(RunToExit(), 0);
+    EXPECT_EQ(ConnectionState.connected, 0);
+}
+
+TEST_F(ConnectFlowTest, failed_database_listing_ends_both_dialogs_with_the_connection_open) {
+    fake::Scripted().failListDatabases = true;
+    fake::Scripted().errorText = "permission denied to list databases";
+    w32::robot::Menu("Database", "Connect...");
+    w32::robot::Key("Return");
+    w32::robot::Then([&] {
+        HWND box = Active();
+        EXPECT_EQ(BoxText(box), "permission denied to list databases");
+        EXPECT_EQ(Caption(box), "Error in KORVO");
+    });
+    w32::robot::Key("Return");
+    w32::robot::Then([&] {
+        EXPECT_EQ(Active(), MainWindow());
+        EXPECT_EQ(FindWindowA(nullptr, "Connect to a Server:"), nullptr);
+        EXPECT_EQ(ConnectionState.connected, 1);
+    });
+    EXPECT_EQ(RunToExit(), 0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"ConnectServer(\"demo-server\")", "ListDatabases(0)", "GetErrorText",
+                                                "CloseServer(0)"}));
+}
+
+TEST_F(ConnectFlowTest, table_list_is_sorted_and_enter_draws_the_first_sorted_table) {
+    w32::robot::Then([] { ConnectionState.connected = 1; });
+    w32::robot::Menu("Database", "Table...");
+    w32::robot::Then([&] {
+        HWND dialog = Active();
+        EXPECT_EQ(Caption(dialog), "Table Selection");
+        EXPECT_STREQ(ConnectionState.tableName, "");
+        char entry[64] = {};
+        const char *sorted[] = {"alpha", "Mid", "zeta"};
+        for (int i = 0; i < 3; ++i) {
+            SendDlgItemMessageA(dialog, CTL_TABLE_LIST, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(entry));
+            EXPECT_STREQ(entry, sorted[i]);
+        }
+        EXPECT_EQ(ItemText(dialog, CTL_TABLE_LIST), "alpha");
+    });
+    w32::robot::Key("Return");
+    w32::robot::Then([&] {
+        EXPECT_EQ(Active(), MainWindow());
+        EXPECT_GT(BlackPixels(MainWindow(), RECT{1, 36, 280, 52}), 5);  // the "id" line
+    });
+    EXPECT_EQ(RunToExit(), 0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"ListTables(0)", "FetchRow", "FetchRow", "FetchRow", "FetchRow",
+                                                "FreeResult", "ListFields(0, \"alpha\")", "FetchField", "FetchField",
+                                                "FreeResult", "CloseServer(0)"}));
+}
+
+TEST_F(ConnectFlowTest, every_way_out_of_the_table_dialog_without_a_choice_draws_nothing) {
+    struct Case {
+        const char *name;
+        bool failList;
+        const char *key;
+    } cases[] = {{"cancel", false, "Escape"}, {"close box", false, nullptr}, {"failed listing", true, "Return"}};
+    for (const Case &c : cases) {
+        SetUp();
+        fake::Scripted().failListTables = c.failList;
+        fake::Scripted().errorText = "no database is current";
+        w32::robot::Then([] {
+            ConnectionState.connected = 1;
+            std::strcpy(ConnectionState.tableName, "chosen_before");
+        });
+        w32::robot::Menu("Database", "Table...");
+        if (c.failList) {
+            w32::robot::Then([&] {
+                HWND box = Active();
+                EXPECT_EQ(BoxText(box), "no database is current") << c.name;
+                EXPECT_EQ(Caption(GetWindow(box, GW_OWNER)), "Table Selection") << c.name;
+            });
+        }
+        if (c.key)
+            w32::robot::Key(c.key);
+        else
+            w32::robot::Close();
+        w32::robot::Then([&] { EXPECT_EQ(Active(), MainWindow()) << c.name; });
+        EXPECT_EQ(RunToExit(), 0) << c.name;
+        std::vector<std::string> calls = Calls();
+        for (const std::string &call : calls) EXPECT_EQ(call.find("ListFields"), std::string::npos) << c.name;
+        EXPECT_STREQ(ConnectionState.tableName, "") << c.name;
+    }
+}
+
+TEST_F(ConnectFlowTest, empty_table_field_asks_for_a_table_and_keeps_the_dialog) {
+    fake::Scripted().tables = {};
+    w32::robot::Then([] { ConnectionState.connected = 1; });
+    w32::robot::Menu("Database", "Table...");
+    w32::robot::Key("Return");
+    w32::robot::Then([&] {
+        HWND box = Active();
+        EXPECT_EQ(BoxText(box), "No Table Selected");
+        EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(FindWindowA(nullptr, "Table Selection")));
+    });
+    w32::robot::Key("Return");
+    w32::robot::Key("Escape");
+    EXPECT_EQ(RunToExit(), 0);
+    EXPECT_STREQ(ConnectionState.tableName, "");
+}
+
+TEST_F(ConnectFlowTest, typed_table_name_is_handed_on_and_a_long_one_cut) {
+    fake::Scripted().failListFields = true;
+    fake::Scripted().errorText = "no such table";
+    w32::robot::Then([] { ConnectionState.connected = 1; });
+    w32::robot::Menu("Database", "Table...");
+    w32::robot::Then([&] { SetDlgItemTextA(Active(), CTL_TABLE_LIST, std::string(130, 't').c_str()); });
+    w32::robot::Key("Return");
+    w32::robot::Then([&] {
+        HWND box = Active();
+        EXPECT_EQ(BoxText(box), "no such table");
+        EXPECT_EQ(GetWindow(box, GW_OWNER), MainWindow());
+    });
+    w32::robot::Key("Return");
+    EXPECT_EQ(RunToExit(), 0);
+    std::vector<std::string> calls = Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "ListFields(0, \"" + std::string(99, 't') + "\")"), calls.end());
+}

@@ -1,0 +1,165 @@
+// The SDL display on a private X server, used the way a person would:
+// windows found by title, clicked, typed at, resized and closed with the
+// desktop's tools, and checked on screenshots.  No window manager runs, so
+// nothing here depends on decorations or transient placement.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "desktop.h"
+
+using namespace desktop;
+
+namespace {
+
+const char kMainTitle[] = "Windows Korvo Schema Viewer";
+const int kMenuBarHeight = 19;
+const uint32_t kWhite = 0xFFFFFF;
+const uint32_t kProbeGreen = 0x008000;
+
+class SdlDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!Start(&why)) GTEST_SKIP() << why;
+        char dir[] = "/tmp/sdl-display-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        scratch_ = dir;
+    }
+    void TearDown() override {
+        Stop();
+        if (!scratch_.empty()) Shell("rm -rf '" + scratch_ + "'");
+    }
+
+    Program LaunchOnDesktop(const char *exe) {
+        return Launch(exe, {"W32_BACKEND=sdl", "WINDIR=" + scratch_});
+    }
+
+    // The main window as the headless display shows it right after start.
+    Image HeadlessMainWindow() {
+        std::string script = scratch_ + "/snap.txt", png = scratch_ + "/headless.png";
+        std::ofstream(script) << "snapshot \"" << png << "\"\nclose\n";
+        Program p = Launch(WKORVORS_EXE, {"W32_BACKEND=headless", "W32_SCRIPT=" + script, "WINDIR=" + scratch_});
+        EXPECT_EQ(WaitExit(p, 10000), 0);
+        return ReadImage(png);
+    }
+
+    std::string scratch_;
+};
+
+Geometry ClientBelowMenuBar(Geometry g) { return Geometry{g.x, g.y + kMenuBarHeight, g.width, g.height - kMenuBarHeight}; }
+
+TEST_F(SdlDisplay, main_window_matches_headless_and_ends_through_database_exit) {
+    Image headless = HeadlessMainWindow();
+    ASSERT_GT(headless.width, 0);
+    Program p = LaunchOnDesktop(WKORVORS_EXE);
+    unsigned long id = FindWindow(kMainTitle);
+    ASSERT_NE(id, 0u) << "no window titled " << kMainTitle;
+    EXPECT_EQ(Shell("xdotool getwindowname " + std::to_string(id)), std::string(kMainTitle) + "\n");
+    Geometry g = GeometryOf(id);
+    ASSERT_GT(g.height, kMenuBarHeight);
+
+    // The desktop window shows the menu bar and the client area exactly as
+    // the headless display draws them.
+    Image shot;
+    bool same = WaitFor([&] { return SameArea(shot = Screenshot(), headless, g); }, 5000);
+    EXPECT_TRUE(same);
+    EXPECT_TRUE(AllOf(shot, ClientBelowMenuBar(g), kWhite));
+    EXPECT_FALSE(AllOf(shot, Geometry{g.x, g.y, 120, kMenuBarHeight}, shot.At(g.x + 1, g.y + 1)))
+        << "the menu bar shows no titles";
+
+    Shell("xdotool mousemove " + std::to_string(g.x + 30) + " " + std::to_string(g.y + 9) + " click 1");
+    std::vector<unsigned long> popups;
+    ASSERT_TRUE(WaitFor([&] {
+        popups = VisibleWindowsOf("wkorvors");
+        std::erase(popups, id);
+        return popups.size() == 1;
+    }, 5000)) << "the Database menu did not open";
+    Geometry menu = GeometryOf(popups[0]);
+    // Exit is the last item of the Database menu.
+    Shell("xdotool mousemove " + std::to_string(menu.x + 20) + " " + std::to_string(menu.y + menu.height - 11) +
+        " click 1");
+    EXPECT_EQ(WaitExit(p, 5000), 0);
+}
+
+TEST_F(SdlDisplay, alt_f4_ends_the_program_with_status_0) {
+    Program p = LaunchOnDesktop(WKORVORS_EXE);
+    unsigned long id = FindWindow(kMainTitle);
+    ASSERT_NE(id, 0u);
+    Shell("xdotool windowfocus --sync " + std::to_string(id) + " key alt+F4");
+    EXPECT_EQ(WaitExit(p, 5000), 0);
+}
+
+TEST_F(SdlDisplay, enlarging_the_main_window_shows_white_and_a_wider_menu_bar) {
+    Program p = LaunchOnDesktop(WKORVORS_EXE);
+    unsigned long id = FindWindow(kMainTitle);
+    ASSERT_NE(id, 0u);
+    Geometry g = GeometryOf(id);
+    ASSERT_TRUE(WaitFor([&] { return AllOf(Screenshot(), ClientBelowMenuBar(g), kWhite); }, 5000));
+    uint32_t menuColor = Screenshot().At(g.x + g.width - 3, g.y + 3);
+    ASSERT_NE(menuColor, kWhite);
+
+    Geometry big{g.x, g.y, g.width + 150, g.height + 100};
+    Shell("xdotool windowsize " + std::to_string(id) + " " + std::to_string(big.width) + " " +
+        std::to_string(big.height));
+    Geometry newRight{g.x + g.width, g.y + kMenuBarHeight, big.width - g.width, big.height - kMenuBarHeight};
+    Geometry newBottom{g.x, g.y + g.height, big.width, big.height - g.height};
+    Geometry menuExtension{g.x + g.width, g.y + 2, big.width - g.width - 4, 4};
+    Image shot;
+    bool painted = WaitFor([&] {
+        shot = Screenshot();
+        return AllOf(shot, menuExtension, menuColor);
+    }, 5000);
+    EXPECT_TRUE(painted) << "the menu bar was not redrawn at the new width";
+    EXPECT_TRUE(AllOf(shot, newRight, kWhite));
+    EXPECT_TRUE(AllOf(shot, newBottom, kWhite));
+    EXPECT_TRUE(SendDeleteWindow(id));
+    EXPECT_EQ(WaitExit(p, 5000), 0);
+}
+
+TEST_F(SdlDisplay, close_button_sends_sc_close_then_wm_close_and_the_program_ends) {
+    Program p = LaunchOnDesktop(SDL_PROBE_EXE);
+    unsigned long id = FindWindow("SDL Probe");
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(SendDeleteWindow(id));
+    EXPECT_EQ(WaitExit(p, 5000), 5);
+    std::string out = ReadOutput(p);
+    size_t command = out.find("syscommand close\n");
+    ASSERT_NE(command, std::string::npos) << out;
+    EXPECT_NE(out.find("close\n", command + 17), std::string::npos) << out;
+}
+
+TEST_F(SdlDisplay, resizing_by_the_desktop_sends_wm_size_and_erases_the_uncovered_strips) {
+    Program p = LaunchOnDesktop(SDL_PROBE_EXE);
+    unsigned long id = FindWindow("SDL Probe");
+    ASSERT_NE(id, 0u);
+    Geometry g = GeometryOf(id);
+    ASSERT_TRUE(WaitFor([&] { return AllOf(Screenshot(), g, kProbeGreen); }, 5000));
+    Shell("xdotool windowsize " + std::to_string(id) + " 400 300");
+    Geometry grown{g.x, g.y, 400, 300};
+    EXPECT_TRUE(WaitFor([&] { return AllOf(Screenshot(), grown, kProbeGreen); }, 5000));
+    SendDeleteWindow(id);
+    EXPECT_EQ(WaitExit(p, 5000), 5);
+    EXPECT_NE(ReadOutput(p).find("size 400 300\n"), std::string::npos);
+}
+
+TEST_F(SdlDisplay, typed_keys_reach_the_program_as_characters) {
+    Program p = LaunchOnDesktop(SDL_PROBE_EXE);
+    unsigned long id = FindWindow("SDL Probe");
+    ASSERT_NE(id, 0u);
+    Shell("LC_ALL=C.UTF-8 xdotool windowfocus --sync " + std::to_string(id) + " type --delay 30 'aZ1 \xc3\xa9'");
+    std::string typed;
+    WaitFor([&] {
+        typed += ReadOutput(p);
+        return typed.find("char a9\n") != std::string::npos;
+    }, 3000);
+    SendDeleteWindow(id);
+    EXPECT_EQ(WaitExit(p, 5000), 5);
+    typed += ReadOutput(p);
+    EXPECT_NE(typed.find("char 61\nchar 5a\nchar 31\nchar 20\nchar c3\nchar a9\n"), std::string::npos) << typed;
+}
+
+}  // namespace

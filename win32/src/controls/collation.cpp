@@ -1,0 +1,56 @@
+#include "controls/collation.h"
+
+#include <cstdint>
+
+#include "core/text.h"
+
+namespace w32 {
+namespace {
+
+uint32_t Fold(uint32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 0x20 : c;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+    if (c >= 0x100 && c <= 0x137) return c | 1;
+    if (c >= 0x139 && c <= 0x148) return (c & 1) ? c + 1 : c;
+    if (c >= 0x14A && c <= 0x177) return c | 1;
+    if (c == 0x178) return 0xFF;
+    if (c >= 0x179 && c <= 0x17E) return (c & 1) ? c + 1 : c;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
+    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+    return c;
+}
+
+// The folded code point at *pos, advancing it.
+uint32_t NextFolded(std::string_view s, size_t *pos) {
+    unsigned char b = static_cast<unsigned char>(s[*pos]);
+    if (b < 0x80) {
+        ++*pos;
+        return Fold(b);
+    }
+    return Fold(Utf8Next(s.data(), s.size(), pos));
+}
+
+}  // namespace
+
+int CompareListText(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        uint32_t x = NextFolded(a, &i), y = NextFolded(b, &j);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+bool StartsWithListText(std::string_view text, std::string_view prefix) {
+    size_t i = 0, j = 0;
+    while (j < prefix.size()) {
+        if (i >= text.size()) return false;
+        if (NextFolded(text, &i) != NextFolded(prefix, &j)) return false;
+    }
+    return true;
+}
+
+}  // namespace w32

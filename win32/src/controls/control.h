@@ -1,0 +1,63 @@
+// What the controls share: their state behind the window, the parent's
+// notifications and colours, fonts, frames and text.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace w32 {
+
+// Every control class keeps a pointer to its state in its first extra bytes.
+constexpr int kControlExtraBytes = int(sizeof(void *));
+
+template <class State>
+State *StateOf(HWND control) {
+    return reinterpret_cast<State *>(GetWindowLongPtrA(control, 0));
+}
+
+// Creates the state at WM_NCCREATE and deletes it at WM_NCDESTROY; the
+// state of other messages, or null.
+template <class State>
+State *TrackState(HWND control, UINT message) {
+    if (message == WM_NCCREATE) {
+        delete StateOf<State>(control);
+        SetWindowLongPtrA(control, 0, reinterpret_cast<LONG_PTR>(new State));
+    }
+    State *s = StateOf<State>(control);
+    if (message == WM_NCDESTROY) {
+        delete s;
+        SetWindowLongPtrA(control, 0, 0);
+        return nullptr;
+    }
+    return s;
+}
+
+// WM_COMMAND with the control's identifier and `code` to its parent.
+void NotifyParent(HWND control, WORD code);
+
+// Tells the parent that the control took the focus (the dialog manager
+// moves the default button's frame).
+void ReportFocus(HWND control);
+
+// The brush the parent answers WM_CTLCOLOR* with, after it has set the
+// DC's colours.
+HBRUSH ParentBrush(HWND control, HDC dc, UINT ctlColorMessage);
+
+// The font set with WM_SETFONT, or the System font when none was.
+HGDIOBJ SelectControlFont(HDC dc, HFONT font);
+
+// The window's text.
+std::string TextOf(HWND control);
+
+// True when the window's class is `name` (compared without case).
+bool HasClass(HWND window, const char *name);
+
+// ---- drawing ----------------------------------------------------------------------
+void DrawLine(HDC dc, int x1, int y1, int x2, int y2, int colorIndex);
+// A raised button edge inside r, two pixels wide; pushed: a flat shadow.
+void DrawButtonEdge(HDC dc, RECT r, bool pushed);
+// A dotted focus rectangle.
+void DrawFocusFrame(HDC dc, RECT r);
+
+}  // namespace w32

@@ -1,0 +1,448 @@
+// The EDIT class, single line: typing (UTF-8 arrives a byte at a time),
+// caret and selection by keys and mouse, horizontal scrolling with
+// ES_AUTOHSCROLL (without it the text stops at the field's width), an
+// optional length limit, cut/copy/paste, and EN_CHANGE to the parent.
+//
+// Index:
+//   state and measuring
+//   editing
+//   keys and mouse
+//   painting
+//   the window procedure
+#include <algorithm>
+#include <climits>
+
+#include "controls/control.h"
+#include "controls/controls.h"
+#include "controls/edit_text.h"
+#include "core/window.h"
+
+namespace w32 {
+namespace {
+
+// ---- state and measuring -----------------------------------------------------------
+
+constexpr int kMargin = 2;
+constexpr size_t kNoLimit = 0x7FFFFFFE;
+
+struct EditState {
+    HFONT font = nullptr;
+    EditText edit;
+    size_t limit = kNoLimit;
+    int scrollX = 0;          // pixels of text scrolled out on the left
+    bool modified = false;
+    bool mouseSelecting = false;
+    std::string pending;      // the first bytes of a character being typed
+};
+
+// The text that Ctrl+X and Ctrl+C leave and Ctrl+V takes, shared by every
+// edit field of the process.
+std::string &Clipboard() {
+    static std::string clipboard;
+    return clipboard;
+}
+
+DWORD StyleOf(HWND edit) { return DWORD(GetWindowLongA(edit, GWL_STYLE)); }
+
+RECT TextArea(HWND edit) {
+    RECT r;
+    GetClientRect(edit, &r);
+    r.left += kMargin;
+    r.right -= kMargin;
+    if (r.right < r.left) r.right = r.left;
+    return r;
+}
+
+// Measures text in the field's font.
+class Measure {
+public:
+    Measure(HWND edit, HFONT font) : edit_(edit), dc_(GetDC(edit)) { old_ = SelectControlFont(dc_, font); }
+    ~Measure() {
+        SelectObject(dc_, old_);
+        ReleaseDC(edit_, dc_);
+    }
+    Measure(const Measure &) = delete;
+    Measure &operator=(const Measure &) = delete;
+
+    int Width(const std::string &text, size_t bytes) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc_, text.data(), int(bytes), &size);
+        return int(size.cx);
+    }
+    int Height() {
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc_, &tm);
+        return int(tm.tmHeight);
+    }
+
+private:
+    HWND edit_;
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+void KeepCaretVisible(HWND edit, EditState *s) {
+    Measure m(edit, s->font);
+    RECT area = TextArea(edit);
+    int width = area.right - area.left;
+    int caretX = m.Width(s->edit.text, s->edit.caret);
+    int total = m.Width(s->edit.text, s->edit.text.size());
+    if (caretX - s->scrollX > width - 1) s->scrollX = caretX - width + 1;
+    if (caretX < s->scrollX) s->scrollX = std::max(0, caretX - width / 4);
+    s->scrollX = std::max(0, std::min(s->scrollX, std::max(0, total - width + 1)));
+}
+
+size_t OffsetAtX(HWND edit, EditState *s, int x) {
+    Measure m(edit, s->font);
+    RECT area = TextArea(edit);
+    int target = x - area.left + s->scrollX;
+    const EditText &e = s->edit;
+    size_t pos = 0;
+    int left = 0;
+    while (pos < e.text.size()) {
+        size_t next = e.Next(pos);
+        int right = m.Width(e.text, next);
+        if (target < (left + right) / 2) return pos;
+        left = right;
+        pos = next;
+    }
+    return e.text.size();
+}
+
+// ---- editing ---------------------------------------------------------------------
+
+void Changed(HWND edit, EditState *s, bool notify) {
+    s->modified = true;
+    DefWindowProcA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s->edit.text.c_str()));
+    KeepCaretVisible(edit, s);
+    InvalidateRect(edit, nullptr, TRUE);
+    if (notify) {
+        NotifyParent(edit, EN_UPDATE);
+        NotifyParent(edit, EN_CHANGE);
+    }
+}
+
+void SelectionMoved(HWND edit, EditState *s) {
+    KeepCaretVisible(edit, s);
+    InvalidateRect(edit, nullptr, TRUE);
+}
+
+// What the user types or pastes, cut to the limit and, without
+// ES_AUTOHSCROLL, to what fits in the field.
+std::string FitInput(HWND edit, EditState *s, std::string insert) {
+    const EditText &e = s->edit;
+    size_t kept = e.text.size() - (e.SelEnd() - e.SelStart());
+    size_t room = s->limit > kept ? s->limit - kept : 0;
+    if (insert.size() > room) insert.resize(WholeCharsWithin(insert, room));
+    if (!(StyleOf(edit) & ES_AUTOHSCROLL)) {
+        Measure m(edit, s->font);
+        RECT area = TextArea(edit);
+        int width = area.right - area.left;
+        std::string before = e.text.substr(0, e.SelStart()), after = e.text.substr(e.SelEnd());
+        while (!insert.empty()) {
+            std::string candidate = before + insert + after;
+            if (m.Width(candidate, candidate.size()) <= width) break;
+            EditText cut;
+            cut.text = insert;
+            insert.resize(cut.Prev(insert.size()));
+        }
+    }
+    return insert;
+}
+
+void TypeText(HWND edit, EditState *s, const std::string &typed) {
+    if (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) {
+        MessageBeep(0);
+        return;
+    }
+    std::string insert = FitInput(edit, s, typed);
+    if (insert.size() < typed.size()) {
+        MessageBeep(0);
+        if (insert.empty()) return;
+    }
+    s->edit.Replace(insert);
+    Changed(edit, s, true);
+}
+
+void DeleteSelectionOr(HWND edit, EditState *s, bool forward) {
+    if (StyleOf(edit) & ES_READONLY) return;
+    EditText &e = s->edit;
+    if (!e.HasSelection()) {
+        if (forward && e.caret == e.text.size()) return;
+        if (!forward && e.caret == 0) return;
+        e.anchor = forward ? e.Next(e.caret) : e.Prev(e.caret);
+    }
+    e.Replace("");
+    Changed(edit, s, true);
+}
+
+void Copy(EditState *s) {
+    if (s->edit.HasSelection()) Clipboard() = s->edit.Selected();
+}
+
+void Cut(HWND edit, EditState *s) {
+    if (!s->edit.HasSelection() || (StyleOf(edit) & ES_READONLY)) return;
+    Copy(s);
+    s->edit.Replace("");
+    Changed(edit, s, true);
+}
+
+void Paste(HWND edit, EditState *s) {
+    // A single line takes the clipboard's text up to its first line break.
+    std::string text = Clipboard().substr(0, Clipboard().find_first_of("\r\n"));
+    if (!text.empty()) TypeText(edit, s, text);
+}
+
+void TypeByte(HWND edit, EditState *s, unsigned char byte) {
+    if (byte < 0x80) {
+        s->pending.clear();
+        TypeText(edit, s, std::string(1, char(byte)));
+        return;
+    }
+    if ((byte & 0xC0) != 0x80) s->pending.clear();  // a lead byte starts afresh
+    if (s->pending.empty() && (byte & 0xC0) == 0x80) return;  // a stray continuation
+    s->pending += char(byte);
+    size_t need = SequenceLength(static_cast<unsigned char>(s->pending[0]));
+    if (need == 1) {
+        s->pending.clear();
+        return;
+    }
+    if (s->pending.size() < need) return;
+    std::string character;
+    character.swap(s->pending);
+    if (WholeCharsWithin(character, character.size()) == character.size()) TypeText(edit, s, character);
+}
+
+// ---- keys and mouse ----------------------------------------------------------------
+
+void OnChar(HWND edit, EditState *s, WPARAM ch) {
+    switch (ch) {
+    case 0x08: DeleteSelectionOr(edit, s, false); return;
+    case 0x01:  // Ctrl+A
+        s->edit.Select(0, s->edit.text.size());
+        SelectionMoved(edit, s);
+        return;
+    case 0x03: Copy(s); return;           // Ctrl+C
+    case 0x16: Paste(edit, s); return;    // Ctrl+V
+    case 0x18: Cut(edit, s); return;      // Ctrl+X
+    default:
+        if (ch < 0x20 || ch > 0xFF) return;
+        TypeByte(edit, s, static_cast<unsigned char>(ch));
+    }
+}
+
+bool OnKey(HWND edit, EditState *s, WPARAM vk) {
+    EditText &e = s->edit;
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    switch (vk) {
+    case VK_LEFT:
+        if (!shift && e.HasSelection() && !ctrl)
+            e.MoveTo(e.SelStart(), false);
+        else
+            e.MoveTo(ctrl ? e.WordLeft(e.caret) : e.Prev(e.caret), shift);
+        break;
+    case VK_RIGHT:
+        if (!shift && e.HasSelection() && !ctrl)
+            e.MoveTo(e.SelEnd(), false);
+        else
+            e.MoveTo(ctrl ? e.WordRight(e.caret) : e.Next(e.caret), shift);
+        break;
+    case VK_HOME: e.MoveTo(0, shift); break;
+    case VK_END: e.MoveTo(e.text.size(), shift); break;
+    case VK_DELETE:
+        if (shift)
+            Cut(edit, s);
+        else
+            DeleteSelectionOr(edit, s, true);
+        return true;
+    case VK_INSERT:
+        if (shift) Paste(edit, s);
+        if (ctrl) Copy(s);
+        return true;
+    default: return false;
+    }
+    SelectionMoved(edit, s);
+    return true;
+}
+
+void OnMouseDown(HWND edit, EditState *s, LPARAM lParam, bool word) {
+    if (GetFocus() != edit) SetFocus(edit);
+    size_t pos = OffsetAtX(edit, s, GET_X_LPARAM(lParam));
+    if (word) {
+        s->edit.Select(s->edit.WordLeft(s->edit.Next(pos)), s->edit.WordRight(pos));
+    } else {
+        s->edit.MoveTo(pos, GetKeyState(VK_SHIFT) < 0);
+        s->mouseSelecting = true;
+        SetCapture(edit);
+    }
+    SelectionMoved(edit, s);
+}
+
+// ---- painting ------------------------------------------------------------------------
+
+void Paint(HWND edit, EditState *s) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(edit, &ps);
+    RECT client;
+    GetClientRect(edit, &client);
+    DWORD style = StyleOf(edit);
+    bool enabled = IsWindowEnabled(edit);
+    UINT colorMessage = (!enabled || (style & ES_READONLY)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    HBRUSH brush = ParentBrush(edit, dc, colorMessage);
+    FillRect(dc, &client, brush);
+    HGDIOBJ oldFont = SelectControlFont(dc, s->font);
+    if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+
+    RECT area = TextArea(edit);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    int y = std::max(0, int(client.bottom - tm.tmHeight) / 2);
+    const EditText &e = s->edit;
+    bool focused = GetFocus() == edit;
+    bool showSelection = e.HasSelection() && (focused || (style & ES_NOHIDESEL));
+    SetBkMode(dc, TRANSPARENT);
+    int x0 = area.left - s->scrollX;
+    TextOutA(dc, x0, y, e.text.data(), int(e.text.size()));
+    auto widthTo = [&](size_t bytes) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc, e.text.data(), int(bytes), &size);
+        return int(size.cx);
+    };
+    if (showSelection) {
+        int left = x0 + widthTo(e.SelStart()), right = x0 + widthTo(e.SelEnd());
+        RECT band{left, y, right, y + tm.tmHeight};
+        FillRect(dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        TextOutA(dc, left, y, e.text.data() + e.SelStart(), int(e.SelEnd() - e.SelStart()));
+    }
+    if (focused) {
+        int caretX = x0 + widthTo(e.caret);
+        RECT caret{caretX, y, caretX + 1, y + tm.tmHeight};
+        FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
+    }
+    SelectObject(dc, oldFont);
+    EndPaint(edit, &ps);
+}
+
+// ---- the window procedure ---------------------------------------------------------------
+
+LRESULT GetSelection(EditState *s, WPARAM wParam, LPARAM lParam) {
+    DWORD start = DWORD(s->edit.SelStart()), end = DWORD(s->edit.SelEnd());
+    if (wParam) *reinterpret_cast<DWORD *>(wParam) = start;
+    if (lParam) *reinterpret_cast<DWORD *>(lParam) = end;
+    if (start > 0xFFFF || end > 0xFFFF) return -1;
+    return MAKELONG(start, end);
+}
+
+void SetSelection(HWND edit, EditState *s, WPARAM wParam, LPARAM lParam) {
+    auto start = INT_PTR(wParam), end = INT_PTR(lParam);
+    size_t size = s->edit.text.size();
+    if (start < 0) {
+        s->edit.MoveTo(s->edit.caret, false);
+    } else {
+        size_t a = std::min(size_t(start), size);
+        size_t c = end < 0 ? size : std::min(size_t(end), size);
+        s->edit.Select(a, c);
+    }
+    SelectionMoved(edit, s);
+}
+
+bool InComboBox(HWND edit) { return HasClass(GetParent(edit), "COMBOBOX"); }
+
+LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    EditState *s = TrackState<EditState>(edit, message);
+    if (s == nullptr) return DefWindowProcA(edit, message, wParam, lParam);
+    switch (message) {
+    case WM_NCCREATE: {
+        auto *cs = reinterpret_cast<CREATESTRUCTA *>(lParam);
+        s->edit.SetAll(cs->lpszName ? cs->lpszName : "");
+        return DefWindowProcA(edit, message, wParam, lParam);
+    }
+    case WM_PAINT: Paint(edit, s); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_SETFONT:
+        s->font = reinterpret_cast<HFONT>(wParam);
+        if (lParam) InvalidateRect(edit, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_SETTEXT: {
+        const char *text = reinterpret_cast<const char *>(lParam);
+        s->edit.SetAll(text ? text : "");
+        s->scrollX = 0;
+        s->modified = false;
+        Changed(edit, s, true);
+        s->modified = false;
+        return TRUE;
+    }
+    case WM_CHAR: OnChar(edit, s, wParam); return 0;
+    case WM_KEYDOWN:
+        if (OnKey(edit, s, wParam)) return 0;
+        // Up, Down and the page keys move a combobox's list.
+        if (InComboBox(edit) && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_PRIOR || wParam == VK_NEXT))
+            return SendMessageA(GetParent(edit), message, wParam, lParam);
+        return 0;
+    case WM_LBUTTONDOWN: OnMouseDown(edit, s, lParam, false); return 0;
+    case WM_LBUTTONDBLCLK: OnMouseDown(edit, s, lParam, true); return 0;
+    case WM_MOUSEMOVE:
+        if (s->mouseSelecting) {
+            s->edit.MoveTo(OffsetAtX(edit, s, GET_X_LPARAM(lParam)), true);
+            SelectionMoved(edit, s);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (s->mouseSelecting) {
+            s->mouseSelecting = false;
+            ReleaseCapture();
+        }
+        return 0;
+    case WM_CAPTURECHANGED: s->mouseSelecting = false; return 0;
+    case WM_SETFOCUS:
+        InvalidateRect(edit, nullptr, TRUE);
+        ReportFocus(edit);
+        NotifyParent(edit, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        s->pending.clear();
+        InvalidateRect(edit, nullptr, TRUE);
+        NotifyParent(edit, EN_KILLFOCUS);
+        return 0;
+    case WM_ENABLE: InvalidateRect(edit, nullptr, TRUE); return 0;
+    case WM_SIZE: KeepCaretVisible(edit, s); return 0;
+    case EM_GETSEL: return GetSelection(s, wParam, lParam);
+    case EM_SETSEL: SetSelection(edit, s, wParam, lParam); return 0;
+    case EM_REPLACESEL: {
+        const char *text = reinterpret_cast<const char *>(lParam);
+        s->edit.Replace(text ? text : "");
+        Changed(edit, s, true);
+        return 0;
+    }
+    case EM_LIMITTEXT: s->limit = wParam == 0 ? kNoLimit : size_t(wParam); return 0;
+    case EM_GETLIMITTEXT: return LRESULT(s->limit);
+    case EM_GETMODIFY: return s->modified;
+    case EM_SETMODIFY: s->modified = wParam != 0; return 0;
+    case EM_SETREADONLY: {
+        LONG style = GetWindowLongA(edit, GWL_STYLE);
+        SetWindowLongA(edit, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~LONG(ES_READONLY)));
+        InvalidateRect(edit, nullptr, TRUE);
+        return TRUE;
+    }
+    default: return DefWindowProcA(edit, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void RegisterEditClass() {
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS | CS_PARENTDC;
+    wc.lpfnWndProc = EditProc;
+    wc.cbWndExtra = kControlExtraBytes;
+    wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
+    wc.lpszClassName = "EDIT";
+    RegisterClassInternal(&wc, true);
+}
+
+}  // namespace w32

@@ -35,7 +35,7 @@ protected:
     }
 
     Program LaunchOnDesktop(const char *exe) {
-        return Launch(exe, {"W32_BACKEND=sdl", "WINDIR=" + scratch_});
+        return Launch(exe, {"W32_BACKEND=sdl", "WINDIR=" + scratch_, "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS});
     }
 
     // The main window as the headless display shows it right after start.
@@ -108,12 +108,13 @@ TEST_F(SdlDisplay, enlarging_the_main_window_shows_white_and_a_wider_menu_bar) {
     Geometry newRight{g.x + g.width, g.y + kMenuBarHeight, big.width - g.width, big.height - kMenuBarHeight};
     Geometry newBottom{g.x, g.y + g.height, big.width, big.height - g.height};
     Geometry menuExtension{g.x + g.width, g.y + 2, big.width - g.width - 4, 4};
+    // The desktop may pass through intermediate sizes: wait for the last.
     Image shot;
-    bool painted = WaitFor([&] {
+    WaitFor([&] {
         shot = Screenshot();
-        return AllOf(shot, menuExtension, menuColor);
+        return AllOf(shot, menuExtension, menuColor) && AllOf(shot, newRight, kWhite) && AllOf(shot, newBottom, kWhite);
     }, 5000);
-    EXPECT_TRUE(painted) << "the menu bar was not redrawn at the new width";
+    EXPECT_TRUE(AllOf(shot, menuExtension, menuColor)) << "the menu bar was not redrawn at the new width";
     EXPECT_TRUE(AllOf(shot, newRight, kWhite));
     EXPECT_TRUE(AllOf(shot, newBottom, kWhite));
     EXPECT_TRUE(SendDeleteWindow(id));

@@ -12,7 +12,7 @@ const char kAcceptedForms[] =
     "server name must be sqlite:DIR, a directory path (/, ./, ../, ~/), host[:port], "
     "postgresql://... or mariadb://host[:port]";
 
-TEST(front, server_names_of_no_accepted_form_fail_with_the_forms) {
+TEST(wkorvo32_front, server_names_of_no_accepted_form_fail_with_the_forms) {
     const char *names[] = {"", "   ", "ftp://host", "host:port", "host:70000", "host:0", "[::1", "[]:5432",
                            "mariadb://", "mariadb://host/db", "mysql://h:x", "sqlite:", "a b", "host;drop"};
     for (const char *name : names) {
@@ -21,7 +21,7 @@ TEST(front, server_names_of_no_accepted_form_fail_with_the_forms) {
     }
 }
 
-TEST(front, unknown_handles_and_null_arguments_fail_cleanly) {
+TEST(wkorvo32_front, unknown_handles_and_null_arguments_fail_cleanly) {
     for (int handle : {-1, 0, 7, 1 << 30}) {
         EXPECT_EQ(CloseServer(handle), -1);
         EXPECT_EQ(ErrorText(), "no open connection with handle " + std::to_string(handle));

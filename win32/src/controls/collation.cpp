@@ -44,6 +44,49 @@ int CompareListText(std::string_view a, std::string_view b) {
     return 0;
 }
 
+ListSortKey MakeListSortKey(std::string_view text) {
+    unsigned char bytes[16] = {};
+    size_t n = 0, pos = 0;
+    ListSortKey key;
+    while (pos < text.size()) {
+        uint32_t c = NextFolded(text, &pos);
+        unsigned char utf8[4];
+        size_t len;
+        if (c < 0x80) {
+            utf8[0] = static_cast<unsigned char>(c);
+            len = 1;
+        } else if (c < 0x800) {
+            utf8[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+            utf8[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            len = 2;
+        } else if (c < 0x10000) {
+            utf8[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
+            utf8[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            utf8[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            len = 3;
+        } else {
+            utf8[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+            utf8[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            utf8[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            utf8[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            len = 4;
+        }
+        for (size_t k = 0; k < len; ++k) {
+            if (n == sizeof bytes) {
+                key.whole = false;
+                break;
+            }
+            bytes[n++] = utf8[k];
+        }
+        if (!key.whole) break;
+    }
+    for (int k = 0; k < 8; ++k) {
+        key.high = (key.high << 8) | bytes[k];
+        key.low = (key.low << 8) | bytes[8 + k];
+    }
+    return key;
+}
+
 bool StartsWithListText(std::string_view text, std::string_view prefix) {
     size_t i = 0, j = 0;
     while (j < prefix.size()) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "controls/collation.h"
-
 namespace w32 {
 
 uint32_t ListItems::NewEntry(std::string text) {
@@ -20,10 +18,15 @@ uint32_t ListItems::NewEntry(std::string text) {
 void ListItems::RebuildTree() {
     tree_.assign(blocks_.size() + 1, 0);
     for (size_t i = 1; i <= blocks_.size(); ++i) {
-        tree_[i] += blocks_[i - 1].size();
+        tree_[i] += blocks_[i - 1].ids.size();
         size_t parent = i + (i & (~i + 1));
         if (parent <= blocks_.size()) tree_[parent] += tree_[i];
     }
+}
+
+void ListItems::RefreshLastKey(size_t block) {
+    const Block &b = blocks_[block];
+    lastKeys_[block] = b.keys.empty() ? ListSortKey{} : b.keys.back();
 }
 
 void ListItems::Grow(size_t block, int delta) {
@@ -55,63 +58,86 @@ void ListItems::Locate(size_t index, size_t *block, size_t *offset) const {
 uint32_t ListItems::Slot(size_t index) const {
     size_t block, offset;
     Locate(index, &block, &offset);
-    return blocks_[block][offset];
+    return blocks_[block].ids[offset];
 }
 
-void ListItems::InsertInBlock(size_t block, size_t offset, uint32_t id) {
-    std::vector<uint32_t> &b = blocks_[block];
-    b.insert(b.begin() + std::ptrdiff_t(offset), id);
-    if (b.size() <= kMaxBlock) {
+void ListItems::InsertInBlock(size_t block, size_t offset, uint32_t id, const ListSortKey &key) {
+    Block &b = blocks_[block];
+    b.ids.insert(b.ids.begin() + std::ptrdiff_t(offset), id);
+    b.keys.insert(b.keys.begin() + std::ptrdiff_t(offset), key);
+    if (b.ids.size() <= kMaxBlock) {
         Grow(block, 1);
+        if (offset + 1 == b.ids.size()) RefreshLastKey(block);
         return;
     }
-    std::vector<uint32_t> upper(b.begin() + std::ptrdiff_t(b.size() / 2), b.end());
-    b.resize(b.size() / 2);
+    size_t half = b.ids.size() / 2;
+    Block upper;
+    upper.ids.assign(b.ids.begin() + std::ptrdiff_t(half), b.ids.end());
+    upper.keys.assign(b.keys.begin() + std::ptrdiff_t(half), b.keys.end());
+    b.ids.resize(half);
+    b.keys.resize(half);
     blocks_.insert(blocks_.begin() + std::ptrdiff_t(block + 1), std::move(upper));
+    lastKeys_.insert(lastKeys_.begin() + std::ptrdiff_t(block + 1), ListSortKey{});
+    RefreshLastKey(block);
+    RefreshLastKey(block + 1);
     ++size_;
     RebuildTree();
 }
 
 size_t ListItems::InsertAt(size_t index, std::string text) {
+    ListSortKey key = MakeListSortKey(text);
     uint32_t id = NewEntry(std::move(text));
     if (blocks_.empty()) {
         blocks_.emplace_back();
+        lastKeys_.emplace_back();
         RebuildTree();
     }
     if (index >= size_) {
         size_t at = size_;
-        InsertInBlock(blocks_.size() - 1, blocks_.back().size(), id);
+        InsertInBlock(blocks_.size() - 1, blocks_.back().ids.size(), id, key);
         return at;
     }
     size_t block, offset;
     Locate(index, &block, &offset);
-    InsertInBlock(block, offset, id);
+    InsertInBlock(block, offset, id, key);
     return index;
 }
 
 size_t ListItems::InsertSorted(std::string text) {
-    if (blocks_.empty() || size_ == 0) return InsertAt(size_, std::move(text));
+    if (size_ == 0) return InsertAt(size_, std::move(text));
+    const ListSortKey key = MakeListSortKey(text);
+    // True when the new text sorts strictly before the entry; its text is
+    // read only when the keys tie.
+    auto before = [&](const ListSortKey &k, auto idOf) {
+        int c = CompareListKeys(key, k);
+        if (c == kKeysTie) c = CompareListText(text, pool_[idOf()].text);
+        return c < 0;
+    };
     // The first block whose last entry sorts after the text; the text goes
     // after every entry equal to it.
-    auto after = [&](const std::vector<uint32_t> &b) {
-        return !b.empty() && CompareListText(text, pool_[b.back()].text) < 0;
-    };
     size_t lo = 0, hi = blocks_.size();
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
-        if (after(blocks_[mid]))
+        if (before(lastKeys_[mid], [&] { return blocks_[mid].ids.back(); }))
             hi = mid;
         else
             lo = mid + 1;
     }
     size_t block = std::min(lo, blocks_.size() - 1);
-    const std::vector<uint32_t> &b = blocks_[block];
-    auto it = std::upper_bound(b.begin(), b.end(), text, [&](const std::string &t, uint32_t id) {
-        return CompareListText(t, pool_[id].text) < 0;
-    });
-    size_t offset = size_t(it - b.begin());
-    size_t index = BlockStart(block) + offset;
-    InsertInBlock(block, offset, NewEntry(std::move(text)));
+    const Block &b = blocks_[block];
+    size_t first = 0, count = b.ids.size();
+    while (count > 0) {
+        size_t step = count / 2;
+        size_t at = first + step;
+        if (before(b.keys[at], [&] { return b.ids[at]; })) {
+            count = step;
+        } else {
+            first += step + 1;
+            count -= step + 1;
+        }
+    }
+    size_t index = BlockStart(block) + first;
+    InsertInBlock(block, first, NewEntry(std::move(text)), key);
     return index;
 }
 
@@ -119,17 +145,20 @@ void ListItems::Erase(size_t index) {
     if (index >= size_) return;
     size_t block, offset;
     Locate(index, &block, &offset);
-    std::vector<uint32_t> &b = blocks_[block];
-    uint32_t id = b[offset];
+    Block &b = blocks_[block];
+    uint32_t id = b.ids[offset];
     pool_[id] = Entry{};
     freeSlots_.push_back(id);
-    b.erase(b.begin() + std::ptrdiff_t(offset));
-    if (b.empty()) {
+    b.ids.erase(b.ids.begin() + std::ptrdiff_t(offset));
+    b.keys.erase(b.keys.begin() + std::ptrdiff_t(offset));
+    if (b.ids.empty()) {
         blocks_.erase(blocks_.begin() + std::ptrdiff_t(block));
+        lastKeys_.erase(lastKeys_.begin() + std::ptrdiff_t(block));
         --size_;
         RebuildTree();
     } else {
         Grow(block, -1);
+        if (offset == b.ids.size()) RefreshLastKey(block);
     }
 }
 
@@ -137,6 +166,7 @@ void ListItems::Clear() {
     pool_.clear();
     freeSlots_.clear();
     blocks_.clear();
+    lastKeys_.clear();
     tree_.clear();
     size_ = 0;
 }

@@ -2,6 +2,8 @@
 // in blocks with a Fenwick tree of block sizes, so that inserting at a
 // position, or at the sorted position of a text, and reading position i
 // take logarithmic time (plus a block of at most kMaxBlock slots moved).
+// Each slot keeps its text's sort key, and each block its last key, so a
+// sorted insertion rarely reads the texts themselves.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +11,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "controls/collation.h"
 
 namespace w32 {
 
@@ -28,10 +32,14 @@ public:
     void Clear();
 
 private:
-    static constexpr size_t kMaxBlock = 512;
+    static constexpr size_t kMaxBlock = 128;
     struct Entry {
         std::string text;
         LPARAM data = 0;
+    };
+    struct Block {
+        std::vector<uint32_t> ids;
+        std::vector<ListSortKey> keys;
     };
 
     uint32_t NewEntry(std::string text);
@@ -40,12 +48,14 @@ private:
     void Locate(size_t index, size_t *block, size_t *offset) const;
     size_t BlockStart(size_t block) const;
     void Grow(size_t block, int delta);
-    void InsertInBlock(size_t block, size_t offset, uint32_t id);
+    void InsertInBlock(size_t block, size_t offset, uint32_t id, const ListSortKey &key);
+    void RefreshLastKey(size_t block);
     void RebuildTree();
 
     std::vector<Entry> pool_;
     std::vector<uint32_t> freeSlots_;
-    std::vector<std::vector<uint32_t>> blocks_;
+    std::vector<Block> blocks_;
+    std::vector<ListSortKey> lastKeys_;  // of each block, side by side
     std::vector<size_t> tree_;  // Fenwick tree over block sizes, 1-based
     size_t size_ = 0;
 };

@@ -29,6 +29,7 @@ struct ListState {
     int current = -1;
     int top = 0;
     int itemHeight = 16;
+    int fullRows = 1;         // rows that fit, kept up to date on WM_SIZE and WM_SETFONT
     bool selecting = false;   // the mouse button is down in the rows
     bool draggingThumb = false;
     int dragOffset = 0;       // from the thumb's top to the mouse
@@ -39,9 +40,14 @@ DWORD StyleOf(HWND list) { return DWORD(GetWindowLongA(list, GWL_STYLE)); }
 int Count(const ListState *s) { return int(s->items.Size()); }
 
 int FullRows(HWND list, const ListState *s) {
+    (void)list;
+    return s->fullRows;
+}
+
+void CountFullRows(HWND list, ListState *s) {
     RECT r;
     GetClientRect(list, &r);
-    return std::max(1, int(r.bottom) / s->itemHeight);
+    s->fullRows = std::max(1, int(r.bottom) / s->itemHeight);
 }
 
 bool HasScrollBar(HWND list, const ListState *s) {
@@ -69,6 +75,7 @@ void MeasureItemHeight(HWND list, ListState *s) {
     SelectObject(dc, old);
     ReleaseDC(list, dc);
     s->itemHeight = std::max(1, int(tm.tmHeight));
+    CountFullRows(list, s);
 }
 
 // ---- selection and scrolling ------------------------------------------------------------
@@ -280,7 +287,10 @@ LRESULT CALLBACK ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lPar
         if (lParam) InvalidateRect(list, nullptr, TRUE);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_SIZE: ScrollTo(list, s, s->top); return 0;
+    case WM_SIZE:
+        CountFullRows(list, s);
+        ScrollTo(list, s, s->top);
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         // A combobox keeps the focus in its edit field.
@@ -383,6 +393,7 @@ LRESULT CALLBACK ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lPar
     case LB_SETITEMHEIGHT:
         if (LOWORD(lParam) == 0) return LB_ERR;
         s->itemHeight = LOWORD(lParam);
+        CountFullRows(list, s);
         InvalidateRect(list, nullptr, TRUE);
         return 0;
     case LB_GETITEMRECT: {

@@ -1,23 +1,22 @@
 // Drawing the non-client area: frames, captions, caption buttons and the
 // menu bar.  Colours come from the system-colour table.
+#include <algorithm>
+
 #include "core/menubar.h"
 #include "core/window.h"
 
 namespace w32 {
 namespace {
 
-HPEN SysPen(int index) {
-    // Pens of system colours, made once.
-    static HPEN pens[32] = {};
-    if (pens[index] == nullptr) pens[index] = CreatePen(PS_SOLID, 1, GetSysColor(index));
-    return pens[index];
-}
-
+// Horizontal and vertical lines as one-pixel fills with the system-colour
+// brushes, which live as long as the process.
 void Line(HDC dc, int x1, int y1, int x2, int y2, int color) {
-    HGDIOBJ old = SelectObject(dc, SysPen(color));
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-    SelectObject(dc, old);
+    RECT r;
+    if (y1 == y2)
+        r = RECT{std::min(x1, x2), y1, std::max(x1, x2) + (x1 == x2 ? 1 : 0), y1 + 1};
+    else
+        r = RECT{x1, std::min(y1, y2), x1 + 1, std::max(y1, y2)};
+    FillRect(dc, &r, GetSysColorBrush(color));
 }
 
 // A raised 3-D edge inside r, `width` pixels (1 or 2).

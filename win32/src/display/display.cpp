@@ -2,14 +2,52 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "display/backend.h"
 
 namespace w32 {
 
 DisplayBackend &HeadlessBackend();
-DisplayBackend *SdlBackend();  // null when no SDL display can be opened
-SIZE SdlScreenSize();
+
+namespace {
+
+using BackendEntry = DisplayBackend *(*)();
+using ScreenSizeEntry = SIZE (*)();
+ScreenSizeEntry sdlScreenSize = nullptr;
+
+// The SDL display lives in a module of its own, beside the program or in
+// the directory it was built in; W32_SDL_MODULE names another.
+DisplayBackend *LoadSdlBackend() {
+    std::vector<std::string> candidates;
+    if (const char *m = getenv("W32_SDL_MODULE"); m != nullptr && *m != '\0') candidates.push_back(m);
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        self[n] = '\0';
+        std::string dir(self);
+        dir.erase(dir.find_last_of('/') + 1);
+        candidates.push_back(dir + "libw32sdl.so");
+    }
+#ifdef W32_MODULE_DIR
+    candidates.push_back(W32_MODULE_DIR "/libw32sdl.so");
+#endif
+    for (const std::string &path : candidates) {
+        void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module == nullptr) continue;
+        auto backend = reinterpret_cast<BackendEntry>(dlsym(module, "w32_sdl_backend"));
+        sdlScreenSize = reinterpret_cast<ScreenSizeEntry>(dlsym(module, "w32_sdl_screen_size"));
+        if (backend == nullptr || sdlScreenSize == nullptr) continue;
+        return backend();
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 DisplayBackend &Display() {
     static DisplayBackend *chosen = nullptr;
@@ -19,7 +57,7 @@ DisplayBackend &Display() {
         fprintf(stderr, "W32_BACKEND=%s is not a display; using headless\n", want);
     bool haveDisplay = (getenv("DISPLAY") && *getenv("DISPLAY")) || (getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY"));
     bool trySdl = want ? strcmp(want, "sdl") == 0 : haveDisplay;
-    if (trySdl) chosen = SdlBackend();
+    if (trySdl) chosen = LoadSdlBackend();
     if (chosen == nullptr) {
         if (want && strcmp(want, "sdl") == 0) fprintf(stderr, "the SDL display is not available; using headless\n");
         chosen = &HeadlessBackend();
@@ -29,7 +67,7 @@ DisplayBackend &Display() {
 
 // Headless windows live on a fixed virtual screen; real ones on the desktop.
 SIZE ScreenSize() {
-    if (strcmp(Display().name, "sdl") == 0) return SdlScreenSize();
+    if (strcmp(Display().name, "sdl") == 0 && sdlScreenSize != nullptr) return sdlScreenSize();
     return SIZE{1024, 768};
 }
 

@@ -1,4 +1,6 @@
 // Bringing up the SDL display, and the size of the desktop it shows.
+#include <stdlib.h>
+
 #include "display/sdl/sdl_display.h"
 
 namespace w32 {
@@ -30,6 +32,8 @@ DisplayBackend *SdlBackend() {
     // surface costs a tenth of a second at start and gains nothing here.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    // Gives the desktop back its settings and closes the bus connections.
+    atexit(SDL_Quit);
     SDL_StartTextInput();
     static DisplayBackend backend{
         "sdl",

@@ -16,7 +16,31 @@ libpq-dev postgresql postgresql-client
 mariadb-server mariadb-client libmariadb-dev
 libsdl2-dev xvfb xauth x11-utils xdotool imagemagick
 valgrind
+dpkg-dev tcl zip wine wine64 wine32:i386
 "
+
+# The Windows build is tested on Wine, whose 32-bit half is an i386
+# package, and builds its engines from Debian's source packages.
+need_update=0
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    [ "$(id -u)" -eq 0 ] || { echo "the i386 architecture is missing: sudo dpkg --add-architecture i386" >&2; exit 1; }
+    dpkg --add-architecture i386
+    need_update=1
+fi
+src_list=/etc/apt/sources.list.d/wkorvors-src.sources
+if ! grep -rqs '^[[:space:]]*\(deb-src\|Types:.*deb-src\)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    [ "$(id -u)" -eq 0 ] || { echo "no deb-src entry for apt-get source; add one as root" >&2; exit 1; }
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$src_list"
+    else
+        grep -hs '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list | sed 's/^[[:space:]]*deb[[:space:]]/deb-src /' \
+            > /etc/apt/sources.list.d/wkorvors-src.list
+    fi
+    need_update=1
+fi
+if ! ls /var/lib/apt/lists/*_Sources* >/dev/null 2>&1; then
+    need_update=1
+fi
 
 missing=""
 for p in $PACKAGES; do
@@ -27,7 +51,10 @@ for p in $PACKAGES; do
     esac
 done
 
-[ -z "$missing" ] && exit 0
+if [ -z "$missing" ]; then
+    [ "$need_update" -eq 1 ] && [ "$(id -u)" -eq 0 ] && apt-get update -qq >/dev/null
+    exit 0
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "missing packages; install them with:" >&2

@@ -41,12 +41,9 @@ const char kFieldsQuery[] =
     "ORDER BY a.attnum";
 
 korvo_test::PostgresServer &Server() {
-    static korvo_test::PostgresServer *server = [] {
-        auto *made = new korvo_test::PostgresServer;
-        made->Start();
-        return made;
-    }();
-    return *server;
+    static korvo_test::PostgresServer server;
+    server.Start();
+    return server;
 }
 
 // A database of count relations (views: the same catalog rows as tables,

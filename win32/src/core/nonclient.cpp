@@ -117,9 +117,13 @@ void PaintNonClient(Window *w) {
         FillRect(dc, &cap, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
         int textLeft = cap.left + 4;
         if ((w->style & WS_SYSMENU) && !(w->exStyle & WS_EX_DLGMODALFRAME) && !child) {
-            RECT icon{cap.left + 2, cap.top + 1, cap.left + 18, cap.top + 17};
-            DrawIcon(dc, icon.left, icon.top, w->cls->icon ? w->cls->icon : LoadIconA(nullptr, IDI_APPLICATION));
-            textLeft = icon.right + 3;
+            // The caption's small application icon: a little window.
+            RECT icon{cap.left + 2, cap.top + 3, cap.left + 16, cap.top + 15};
+            FillRect(dc, &icon, GetSysColorBrush(COLOR_WINDOW));
+            FrameRect(dc, &icon, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            RECT bar{icon.left + 1, icon.top + 1, icon.right - 1, icon.top + 4};
+            FillRect(dc, &bar, GetSysColorBrush(COLOR_ACTIVECAPTION));
+            textLeft = icon.right + 4;
         }
         RECT close = CloseBoxRect(w);
         RECT text{textLeft, cap.top, close.left > 0 ? MinBoxRect(w).left > 0 ? MinBoxRect(w).left - 2 : close.left - 2 : cap.right - 2, cap.bottom};

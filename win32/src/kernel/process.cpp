@@ -26,28 +26,6 @@ ProcessInfo &Info() {
     return info;
 }
 
-// Splits a command line into arguments: blanks separate them, double
-// quotes group.  Nothing is given to a shell.
-std::vector<std::string> SplitCommandLine(const char *line) {
-    std::vector<std::string> args;
-    std::string cur;
-    bool quoted = false, any = false;
-    for (const char *p = line; *p; ++p) {
-        if (*p == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if ((*p == ' ' || *p == '\t') && !quoted) {
-            if (any) args.push_back(cur);
-            cur.clear();
-            any = false;
-        } else {
-            cur += *p;
-            any = true;
-        }
-    }
-    if (any) args.push_back(cur);
-    return args;
-}
 }  // namespace
 
 void SetProcessStartup(const std::string &commandLine, int showCommand, bool fromEnvironment) {
@@ -96,7 +74,7 @@ UINT WINAPI WinExec(LPCSTR commandLine, UINT showCommand) {
     if (commandLine == nullptr) return 0;
     std::vector<std::string> args = SplitCommandLine(commandLine);
     if (args.empty()) return ERROR_FILE_NOT_FOUND;
-    args[0] = MapProgramName(args[0]);
+    args = MapCommand(args);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return 0;
     pid_t child = fork();

@@ -1,14 +1,23 @@
-// Start-up information the process entry point records for the program.
+// Start-up information the process entry point records for the program,
+// and how WinExec reads a Windows command line.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace w32 {
 
 void SetProcessStartup(const std::string &commandLine, int showCommand, bool fromEnvironment);
 
-// The program WinExec starts for a program name written for Windows;
-// by default the name itself.
-std::string MapProgramName(const std::string &name);
+// Splits a command line into arguments as Windows programs split theirs:
+// blanks separate, double quotes group, 2n backslashes before a quote
+// give n and the quote groups, 2n+1 give n and a literal quote, and ""
+// inside quotes is a literal quote.  Nothing is expanded; no shell runs.
+std::vector<std::string> SplitCommandLine(const char *line);
+
+// The command that starts in place of a Windows one: the accessories this
+// system lacks ("write", "notepad") become the desktop's document opener
+// (xdg-open, or the program W32_WRITE names), on the same files.
+std::vector<std::string> MapCommand(const std::vector<std::string> &args);
 
 }  // namespace w32

@@ -1,0 +1,87 @@
+// WinExec: Windows command lines split without a shell, the accessories
+// mapped to the desktop's opener, and no waiting for the started program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernel/process.h"
+
+namespace {
+
+std::string Dir() { return ::testing::TempDir(); }
+
+std::string Slurp(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool WaitForFile(const std::string &path) {
+    for (int i = 0; i < 500; ++i) {
+        if (access(path.c_str(), F_OK) == 0) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// A stand-in opener that records its arguments, one a line, then waits
+// until released.
+std::string WriteRecorder(const std::string &name) {
+    std::string path = Dir() + name;
+    std::ofstream(path) << "#!/bin/sh\n"
+                           "out=\"$0.args\"\n: > \"$out.tmp\"\n"
+                           "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.tmp\"; done\n"
+                           "mv \"$out.tmp\" \"$out\"\n"
+                           "while [ ! -e \"$0.release\" ]; do sleep 0.01; done\n";
+    chmod(path.c_str(), 0755);
+    unlink((path + ".args").c_str());
+    unlink((path + ".release").c_str());
+    return path;
+}
+
+}  // namespace
+
+TEST(WinExec, command_lines_split_as_windows_programs_split_them) {
+    struct Case {
+        const char *line;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"write readme.wri", {"write", "readme.wri"}},
+        {"  a   b\tc  ", {"a", "b", "c"}},
+        {"\"C:\\Program Files\\x.exe\" \"two words\"", {"C:\\Program Files\\x.exe", "two words"}},
+        {"a\\\\\\\"b", {"a\\\"b"}},
+        {"a\\\\\"b c\"", {"a\\b c"}},
+        {"\"a\"\"b\"", {"a\"b"}},
+        {"a\\b", {"a\\b"}},
+        {"$(rm -rf /) `x` ;|&", {"$(rm", "-rf", "/)", "`x`", ";|&"}},
+        {"\"\"", {""}},
+        {"", {}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(w32::SplitCommandLine(c.line), c.args) << c.line;
+}
+
+TEST(WinExec, write_starts_the_opener_on_the_file_and_does_not_wait) {
+    std::string recorder = WriteRecorder("opener.sh");
+    setenv("W32_WRITE", recorder.c_str(), 1);
+    EXPECT_GT(WinExec("write readme.wri", SW_SHOW), 31u);
+    // WinExec has returned while the opener still waits to be released.
+    ASSERT_TRUE(WaitForFile(recorder + ".args"));
+    EXPECT_EQ(Slurp(recorder + ".args"), "readme.wri\n");
+    std::ofstream(recorder + ".release") << "";
+    EXPECT_GT(WinExec("NOTEPAD.EXE \"my notes.txt\" ;rm", SW_SHOW), 31u);
+    ASSERT_TRUE(WaitForFile(recorder + ".args"));
+    unsetenv("W32_WRITE");
+}
+
+TEST(WinExec, missing_program_fails_with_file_not_found) {
+    EXPECT_EQ(WinExec("no-such-program-anywhere arg", SW_SHOW), UINT(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(WinExec("", SW_SHOW), UINT(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(WinExec(nullptr, SW_SHOW), 0u);
+}

@@ -100,3 +100,50 @@ TEST(Process, show_command_from_the_environment_reaches_winmain) {
     EXPECT_EQ(o.status, 0) << o.stderrText;
     EXPECT_NE(ReadFile(dump).find("style=0x34cf0000"), std::string::npos) << ReadFile(dump);
 }
+
+TEST(Process, demo_server_sheet_is_drawn_with_the_sheets_geometry) {
+    // A fresh Windows directory whose KORVO.INI proposes the demonstration
+    // server; Connect, OK, OK, Table, OK draws the first sorted table.
+    std::string windir = TempPath("windir");
+    std::string trace = TempPath("trace.txt");
+    ASSERT_EQ(std::system(("rm -rf '" + windir + "' && mkdir -p '" + windir + "' && cp '" KORVO_DEMO_PROFILE "' '" +
+                           windir + "/KORVO.INI'")
+                              .c_str()),
+              0);
+    std::remove(trace.c_str());
+    Outcome o = RunScript(WKORVORS_EXE,
+                          "menu \"Database\" \"Connect...\"\nkey Return\nkey Return\n"
+                          "menu \"Database\" \"Table...\"\nkey Return\nmenu \"Database\" \"Exit\"\n",
+                          "WINDIR='" + windir + "' W32_TRACE='" + trace + "'");
+    EXPECT_EQ(o.status, 0) << o.stderrText;
+    std::string lines = ReadFile(trace);
+    size_t frame = lines.find("Rectangle 0,0,");
+    ASSERT_NE(frame, std::string::npos) << lines;
+    std::string sheet = lines.substr(lines.find('\n', frame) + 1);
+    EXPECT_EQ(sheet,
+              "DrawTextA 0,10,280,26 count=5 format=0 text=\"Field\"\n"
+              "DrawTextA 290,10,374,26 count=4 format=0 text=\"Type\"\n"
+              "DrawTextA 384,10,454,26 count=6 format=0 text=\"Length\"\n"
+              "DrawTextA 464,10,534,26 count=8 format=0 text=\"Not Null\"\n"
+              "DrawTextA 544,10,614,26 count=3 format=0 text=\"Key\"\n"
+              "DrawTextA 0,36,280,52 count=2 format=2048 text=\"id\"\n"
+              "DrawTextA 290,36,374,52 count=5 format=0 text=\"ident\"\n"
+              "DrawTextA 384,36,454,52 count=2 format=0 text=\"-1\"\n"
+              "DrawTextA 464,36,534,52 count=1 format=0 text=\"N\"\n"
+              "DrawTextA 544,36,614,52 count=1 format=0 text=\"Y\"\n"
+              "DrawTextA 0,52,280,68 count=4 format=2048 text=\"name\"\n"
+              "DrawTextA 290,52,374,68 count=4 format=0 text=\"char\"\n"
+              "DrawTextA 384,52,454,68 count=2 format=0 text=\"60\"\n"
+              "DrawTextA 464,52,534,68 count=1 format=0 text=\"Y\"\n"
+              "DrawTextA 544,52,614,68 count=1 format=0 text=\"N\"\n"
+              "DrawTextA 0,68,280,84 count=4 format=2048 text=\"born\"\n"
+              "DrawTextA 290,68,374,84 count=7 format=0 text=\"unknown\"\n"
+              "DrawTextA 384,68,454,84 count=2 format=0 text=\"-1\"\n"
+              "DrawTextA 464,68,534,84 count=1 format=0 text=\"N\"\n"
+              "DrawTextA 544,68,614,84 count=1 format=0 text=\"N\"\n"
+              "DrawTextA 0,84,280,100 count=7 format=2048 text=\"country\"\n"
+              "DrawTextA 290,84,374,100 count=4 format=0 text=\"char\"\n"
+              "DrawTextA 384,84,454,100 count=1 format=0 text=\"2\"\n"
+              "DrawTextA 464,84,534,100 count=1 format=0 text=\"N\"\n"
+              "DrawTextA 544,84,614,100 count=1 format=0 text=\"N\"\n");
+}

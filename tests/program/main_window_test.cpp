@@ -1,4 +1,7 @@
 // The main window: class, title, menu bar, repaints, and the ways out.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "app.h"
@@ -205,4 +208,27 @@ TEST_F(ProgramTest, steps_used_up_end_the_run_with_three) {
     w32::robot::Then([] {});
     EXPECT_EQ(w32::robot::Run(WinMain), 3);
     EXPECT_TRUE(w32::robot::UsedUp());
+}
+
+TEST_F(ProgramTest, display_readme_starts_the_opener_on_readme_wri_without_waiting) {
+    std::string opener = windowsDirectory + "/opener.sh";
+    std::string args = windowsDirectory + "/opener.args";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s|' \"$@\" >> '" << args << "'\n";
+    chmod(opener.c_str(), 0755);
+    setenv("W32_WRITE", opener.c_str(), 1);
+    w32::robot::Menu("&Help", "Display Readme...");
+    w32::robot::Menu("Help", "Display Readme...");
+    w32::robot::Then([] { EXPECT_EQ(GetForegroundWindow(), MainWindow()); });
+    w32::robot::Menu("Database", "Exit");
+    EXPECT_EQ(w32::robot::Run(WinMain), 0);
+    unsetenv("W32_WRITE");
+    // Both starts have run by the time the program ended or shortly after.
+    std::string seen;
+    for (int i = 0; i < 200 && seen != "readme.wri|readme.wri|"; ++i) {
+        usleep(10000);
+        std::ifstream in(args);
+        seen.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(seen, "readme.wri|readme.wri|");
+    EXPECT_TRUE(Calls().empty());
 }

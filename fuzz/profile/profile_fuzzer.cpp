@@ -26,12 +26,18 @@ void Require(bool condition, const char *what) {
     std::abort();
 }
 
-const std::string &ProfilePath() {
-    static const std::string path = [] {
-        const char *shm = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        return std::string(shm) + "/wkorvors-fuzz-profile-" + std::to_string(getpid()) + ".ini";
-    }();
-    return path;
+// One file per fuzzing process, on a RAM disk where there is one.
+char gPath[128];
+
+void RemoveFile() { unlink(gPath); }
+
+const char *ProfilePath() {
+    if (gPath[0] == '\0') {
+        const char *dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::snprintf(gPath, sizeof gPath, "%s/wkorvors-fuzz-profile-%d.ini", dir, int(getpid()));
+        std::atexit(RemoveFile);
+    }
+    return gPath;
 }
 
 std::string ReadFile(const std::string &path) {
@@ -76,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string value = UpTo(input.ConsumeRandomLengthString(256), '\0');
     std::string before = input.ConsumeRemainingBytesAsString();
 
-    const std::string &path = ProfilePath();
+    const std::string path = ProfilePath();
     WriteFile(path, before);
     BOOL written = WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str());
     std::string after = ReadFile(path);

@@ -16,7 +16,8 @@ namespace {
 class TraceTest : public GdiTest {
 protected:
     void SetUp() override {
-        path_ = ::testing::TempDir() + "gdi_trace.txt";
+        path_ = ::testing::TempDir() + "gdi_trace-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
         std::remove(path_.c_str());
         setenv("W32_TRACE", path_.c_str(), 1);
         w32::ResetTrace();

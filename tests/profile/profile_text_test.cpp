@@ -42,6 +42,9 @@ const ReadCase kReadCases[] = {
     {"ip_cut_to_ninety_nine", "[Server]\nIP=" + kLongIp + "\n", "Server", "IP", 100, kLongIp.substr(0, 99)},
     {"cut_never_splits_a_character", "[Server]\nPort=abcdefgh\xC3\xA9\n", "Server", "Port", 10, "abcdefgh"},
     {"default_cut_too", "", "Server", "Port", 3, "df"},
+    {"stray_continuation_bytes_cut_at_the_size", "[Server]\nPort=abcd\x80\x80\x80\x80\x80\x80\n", "Server", "Port",
+     10, "abcd\x80\x80\x80\x80\x80"},
+    {"final_carriage_return_ends_the_line", "[Server]\nIP=host\r", "Server", "IP", 100, "host"},
 };
 
 class ProfileRead : public ProfileTest, public ::testing::WithParamInterface<ReadCase> {};
@@ -147,6 +150,7 @@ const WriteCase kWriteCases[] = {
     {"bom_kept", "\xEF\xBB\xBF[Server]\nIP=a\n", {{"Server", "IP", "b"}}, "\xEF\xBB\xBF[Server]\nIP=b\n"},
     {"no_final_newline_key", "[Server]\nIP=a", {{"Server", "Port", "1"}}, "[Server]\nIP=a\nPort=1\n"},
     {"no_final_newline_section", "[A]\nk=1", {{"Server", "IP", "x"}}, "[A]\nk=1\n[Server]\nIP=x\n"},
+    {"final_carriage_return_keeps_its_line", "[A]\nk=1\r", {{"Server", "IP", "x"}}, "[A]\nk=1\r\n[Server]\nIP=x\n"},
     {"empty_value_keeps_key", "[Server]\nIP = host\n", {{"Server", "IP", ""}}, "[Server]\nIP=\n"},
     {"null_value_deletes_key", "[Server]\nIP=a\nPort=1\n", {{"Server", "IP", nullptr}}, "[Server]\nPort=1\n"},
     {"null_key_deletes_section", "[A]\nk=1\n[Server]\nIP=a\n; mine\n[B]\n", {{"Server", nullptr, nullptr}},

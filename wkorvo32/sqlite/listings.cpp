@@ -11,6 +11,13 @@ namespace korvo::sqlite {
 
 namespace {
 
+#ifdef _WIN32
+// The header is compared as bytes, so the file opens in binary mode.
+constexpr int kHeaderReadFlags = _O_RDONLY | _O_BINARY | _O_NOINHERIT;
+#else
+constexpr int kHeaderReadFlags = O_RDONLY | O_CLOEXEC;
+#endif
+
 const char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
 struct DirectoryCloser {
@@ -111,7 +118,7 @@ void BindText(sqlite3 *db, sqlite3_stmt *statement, int index, const std::string
 }
 
 bool IsSqliteFile(const std::string &path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), kHeaderReadFlags);
     if (fd < 0) return false;
     char header[sizeof kHeader];
     ssize_t got = read(fd, header, sizeof header);

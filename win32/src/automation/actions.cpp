@@ -17,6 +17,7 @@
 #include "core/message.h"
 #include "core/window.h"
 #include "display/backend.h"
+#include "gdi/trace.h"
 
 namespace w32 {
 namespace {
@@ -464,27 +465,7 @@ bool RunAction(const Action &a, std::deque<Action> &queue, std::string *error) {
 
 namespace {
 
-std::string Escape(const std::string &s) {
-    std::string out;
-    for (unsigned char c : s) {
-        switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                char b[8];
-                snprintf(b, sizeof b, "\\x%02x", c);
-                out += b;
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out;
-}
+std::string Escape(const std::string &s) { return TraceEscape(s.data(), s.size()); }
 
 void DumpOne(HWND h, int depth, std::string &out) {
     Window *w = WindowFromHandle(h);

@@ -34,15 +34,30 @@ std::string Utf16ToUtf8(const uint16_t *text, size_t count) {
     return out;
 }
 
+namespace {
+
+// Bytes in the UTF-8 sequence that `lead` starts; 0 when it starts none.
+size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+}  // namespace
+
 size_t Utf8CutLength(const char *text, size_t length, size_t limit) {
     if (length <= limit) return length;
-    size_t n = limit;
-    // Step back over continuation bytes to the start of the cut sequence.
-    size_t back = n;
-    while (back > 0 && (static_cast<unsigned char>(text[back]) & 0xC0) == 0x80 && n - back < 4) --back;
-    if (back == n) return n;  // text[n] starts a character: a clean cut
-    // text[back] is the lead byte of the sequence that the cut splits.
-    return back;
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    // Step back over at most three continuation bytes to the byte that may
+    // start the sequence the cut splits.  A run of stray continuation bytes
+    // is no character, so it is cut where the limit falls.
+    size_t back = limit;
+    while (back > 0 && limit - back < 3 && (s[back] & 0xC0) == 0x80) --back;
+    if (back == limit) return limit;
+    if (Utf8SequenceLength(s[back]) > limit - back) return back;
+    return limit;
 }
 
 uint32_t Utf8Next(const char *text, size_t length, size_t *pos) {

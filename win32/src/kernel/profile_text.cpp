@@ -110,7 +110,9 @@ std::string Render(std::string_view value) {
 }
 
 void EndLine(Document &doc, size_t index) {
-    if (doc.lines[index].ending.empty()) doc.lines[index].ending = doc.newline;
+    std::string &ending = doc.lines[index].ending;
+    if (ending.empty()) ending = doc.newline;
+    else if (ending == "\r") ending = "\r\n";
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -128,7 +130,12 @@ Document Parse(std::string_view bytes) {
     while (pos < bytes.size()) {
         size_t lf = bytes.find('\n', pos);
         if (lf == std::string_view::npos) {
-            doc.lines.push_back({std::string(bytes.substr(pos)), std::string()});
+            // A file that ends in a carriage return ends its last line with it,
+            // so that adding a line after it keeps the last line's text.
+            std::string_view last = bytes.substr(pos);
+            bool cr = last.back() == '\r';
+            if (cr) last.remove_suffix(1);
+            doc.lines.push_back({std::string(last), cr ? "\r" : std::string()});
             break;
         }
         size_t end = lf;

@@ -14,7 +14,7 @@ namespace w32::profile {
 
 struct Line {
     std::string text;    // without its line ending
-    std::string ending;  // "\n", "\r\n", or empty for a last line without one
+    std::string ending;  // "\n", "\r\n", or for a last line "\r" or empty (none)
 };
 
 struct Document {

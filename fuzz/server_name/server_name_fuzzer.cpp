@@ -1,0 +1,44 @@
+// Arbitrary bytes as a typed server name: one engine's target, or the
+// failure that names the accepted forms.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "front/server_name.h"
+
+namespace korvo {
+// The front's own definition lives with the whole C interface.
+void Fail(std::string text) { throw Failure{std::move(text)}; }
+}  // namespace korvo
+
+namespace {
+
+void Require(bool condition, const char *what) {
+    if (condition) return;
+    std::fprintf(stderr, "server name property broken: %s\n", what);
+    std::abort();
+}
+
+void CheckNetwork(const korvo::NetworkTarget &target) {
+    Require(!target.uri.empty() || !target.host.empty(), "a network name without host or URI");
+    Require(target.port.empty() || korvo::IsPortNumber(target.port), "a port that is not a port number");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    std::string name(reinterpret_cast<const char *>(data), size);
+    korvo::IsPortNumber(name);
+    try {
+        korvo::ServerName parsed = korvo::ParseServerName(name);
+        if (auto *sqlite = std::get_if<korvo::SqliteTarget>(&parsed))
+            Require(!sqlite->directory.empty(), "a SQLite name without a directory");
+        else if (auto *pg = std::get_if<korvo::PostgresName>(&parsed))
+            CheckNetwork(pg->target);
+        else
+            CheckNetwork(std::get<korvo::MariadbName>(parsed).target);
+    } catch (const korvo::Failure &failure) {
+        Require(failure.text.rfind("server name must be", 0) == 0, "a failure that does not name the forms");
+    }
+    return 0;
+}

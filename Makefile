@@ -1,8 +1,11 @@
 # wkorvors - the two commands a newcomer needs:
 #   make run    build and start the program (headless: writes a PNG demo)
 #   make test   install what is missing, build, and pass every test
-#               (default and sanitizer builds)
-.PHONY: all deps build test test-default test-asan run bench clean
+#               (default and sanitizer builds, and 10 s of each fuzzer)
+#   make fuzz   run each fuzzer for a minute from its seed corpus
+#   make windows          the genuine 32-bit Windows build (build-windows/)
+#   make windows-package  its zip: WKORVORS.EXE, WKORVO32.DLL, readme.wri
+.PHONY: all deps build test test-default test-asan test-fuzz fuzz run bench clean windows windows-package
 
 all: build
 
@@ -13,9 +16,9 @@ build: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default
 
-test: deps test-default test-asan
+test: deps test-default test-asan test-fuzz
 
-test-default:
+test-default: windows
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default
 	@ctest --preset default
@@ -25,11 +28,29 @@ test-asan:
 	@cmake --build --preset asan
 	@ctest --preset asan
 
+test-fuzz:
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@ctest --preset fuzz
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@WKORVORS_FUZZ_SECONDS=60 ctest --preset fuzz
+
 run: build
 	@scripts/run.sh
 
 bench: build
 	@scripts/bench.sh
 
+windows: deps
+	@cmake -S windows -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/windows/mingw-i686.cmake >/dev/null
+	@cmake --build build-windows
+
+windows-package: windows
+	@windows/package.sh build-windows
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz build-windows

@@ -15,7 +15,7 @@ libsqlite3-dev sqlite3
 libpq-dev postgresql postgresql-client
 mariadb-server mariadb-client libmariadb-dev
 libsdl2-dev xvfb xauth x11-utils xdotool imagemagick
-valgrind
+valgrind eatmydata
 dpkg-dev tcl zip wine wine64 wine32:i386
 "
 

@@ -17,9 +17,17 @@ namespace {
 
 // The library's own queries, as it sends them.
 const char kCatalogQuery[] =
-    "SELECT CASE WHEN pg_catalog.pg_table_is_visible(c.oid) THEN c.relname::text "
+    "WITH path AS ("
+    "  SELECT n.oid, s.pos FROM unnest(pg_catalog.current_schemas(true)) WITH ORDINALITY AS s(name, pos)"
+    "  JOIN pg_catalog.pg_namespace n ON n.nspname = s.name), "
+    "shadowed AS ("
+    "  SELECT e.relname, min(q.pos) AS pos FROM pg_catalog.pg_class e JOIN path q ON q.oid = e.relnamespace"
+    "  WHERE q.pos < (SELECT max(pos) FROM path) GROUP BY e.relname) "
+    "SELECT CASE WHEN p.pos IS NOT NULL AND (s.pos IS NULL OR s.pos >= p.pos) THEN c.relname::text "
     "ELSE n.nspname || '.' || c.relname END "
     "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "LEFT JOIN path p ON p.oid = c.relnamespace "
+    "LEFT JOIN shadowed s ON s.relname = c.relname "
     "WHERE c.relkind IN ('r', 'v', 'm', 'f', 'p') "
     "AND n.nspname <> 'information_schema' AND n.nspname !~ '^pg_'";
 

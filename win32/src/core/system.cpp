@@ -82,7 +82,7 @@ int WINAPI GetSystemMetrics(int index) {
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL: return 16;
-    case SM_CYCAPTION: return 18;
+    case SM_CYCAPTION: return 19;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
     case SM_CXDLGFRAME:

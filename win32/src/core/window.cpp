@@ -80,12 +80,12 @@ NonClientMetrics NonClientOf(const Window *w) {
             m.frame = 3;
         else if (w->style & WS_BORDER)
             m.frame = 1;
-        if ((w->style & WS_CAPTION) == WS_CAPTION) m.caption = 18;
+        if ((w->style & WS_CAPTION) == WS_CAPTION) m.caption = 19;
         if (w->menu != nullptr && !IsMinimized(w)) m.menuBar = 19;
     } else {
         if (w->style & WS_BORDER) m.frame += 1;
         if (w->exStyle & WS_EX_CLIENTEDGE) m.frame += 2;
-        if ((w->style & WS_CAPTION) == WS_CAPTION) m.caption = 18;
+        if ((w->style & WS_CAPTION) == WS_CAPTION) m.caption = 19;
     }
     return m;
 }
@@ -133,7 +133,8 @@ POINT WindowOriginOnSurface(const Window *w) {
 RECT CaptionRect(const Window *w) {
     NonClientMetrics m = NonClientOf(w);
     RECT r = WindowSizeRect(w);
-    return RECT{m.frame, m.frame, r.right - m.frame, m.frame + m.caption};
+    // The caption's last row is the frame's line between it and the menu bar.
+    return RECT{m.frame, m.frame, r.right - m.frame, m.frame + m.caption - 1};
 }
 
 RECT MenuBarRect(const Window *w) {

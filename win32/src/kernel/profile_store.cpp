@@ -1,6 +1,7 @@
 // Sections: errors, paths and links, reading, the locked rewrite.
 #include "kernel/profile_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -209,6 +210,21 @@ bool ReplaceFile(const std::string &target, const struct stat &old, const std::s
 
 bool SameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Removes the temporary files of saves that were killed before their
+// rename.  Called with the target's lock held: every save writes its
+// temporary file under that lock, so none of them is in use.
+void RemoveStaleTemporaries(const std::string &target) {
+    std::string prefix = "." + BaseOf(target) + ".";
+    DIR *dir = opendir(DirectoryOf(target).c_str());
+    if (dir == nullptr) return;
+    while (const dirent *entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            unlinkat(dirfd(dir), name.c_str(), 0);
+    }
+    closedir(dir);
+}
+
 }  // namespace
 
 bool Locate(const char *fileName, Location *location) {
@@ -278,7 +294,10 @@ bool UpdateProfile(const Location &location, const std::function<bool(Document &
     if (!ReadAll(fd.get(), &bytes, error)) return false;
     Document doc = Parse(bytes);
     bool ok = true;
-    if (edit(doc)) ok = ReplaceFile(target, held, Serialize(doc), error);
+    if (edit(doc)) {
+        RemoveStaleTemporaries(target);
+        ok = ReplaceFile(target, held, Serialize(doc), error);
+    }
     // A placeholder made for this save goes again if the save failed.
     if (!ok && created) unlink(target.c_str());
     return ok;

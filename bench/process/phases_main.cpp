@@ -1,0 +1,144 @@
+// The two phases of the program that wait on PostgreSQL, timed inside one
+// process by the robot at the program's idle points: Table... until the
+// Table Selection dialog is shown with its sorted list, and OK in that
+// dialog until the last line of the sheet is drawn.  Then the same catalog
+// queries as one bare PQexec each, in the same process.  Prints
+// "NAME SECONDS" lines to --out.
+#include <libpq-fe.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <w32_robot.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "app.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The client library's queries (the fields query on a known table).
+const char kListTables[] =
+    "WITH path AS ("
+    "  SELECT n.oid, s.pos FROM unnest(pg_catalog.current_schemas(true)) WITH ORDINALITY AS s(name, pos)"
+    "  JOIN pg_catalog.pg_namespace n ON n.nspname = s.name), "
+    "shadowed AS ("
+    "  SELECT e.relname, min(q.pos) AS pos FROM pg_catalog.pg_class e JOIN path q ON q.oid = e.relnamespace"
+    "  WHERE q.pos < (SELECT max(pos) FROM path) GROUP BY e.relname) "
+    "SELECT CASE WHEN p.pos IS NOT NULL AND (s.pos IS NULL OR s.pos >= p.pos) THEN c.relname::text "
+    "ELSE n.nspname || '.' || c.relname END "
+    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "LEFT JOIN path p ON p.oid = c.relnamespace "
+    "LEFT JOIN shadowed s ON s.relname = c.relname "
+    "WHERE c.relkind IN ('r', 'v', 'm', 'f', 'p') "
+    "AND n.nspname <> 'information_schema' AND n.nspname !~ '^pg_'";
+const char kListFields[] =
+    "SELECT a.attname, "
+    "CASE WHEN t.typtype = 'd' THEN bt.typname ELSE t.typname END, "
+    "CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END, "
+    "a.attlen, "
+    "a.attnotnull OR (t.typtype = 'd' AND t.typnotnull), "
+    "a.attidentity <> '' OR (a.attgenerated = '' AND "
+    "  coalesce(pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false)), "
+    "coalesce(a.attnum = ANY (i.indkey), false) "
+    "FROM pg_catalog.pg_attribute a "
+    "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
+    "LEFT JOIN pg_catalog.pg_type bt ON bt.oid = t.typbasetype "
+    "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+    "LEFT JOIN pg_catalog.pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
+    "WHERE a.attrelid = 'wide'::regclass::oid AND a.attnum > 0 AND NOT a.attisdropped "
+    "ORDER BY a.attnum";
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// One bare PQexec, every value touched; returns the seconds it took.
+double Bare(const std::string &server, const std::string &database, const char *sql, int minimumRows) {
+    std::string uri = server;
+    size_t slash = uri.find("@/") + 2;
+    uri.replace(slash, uri.find('?') - slash, database);
+    PGconn *conn = PQconnectdb(uri.c_str());
+    if (PQstatus(conn) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn));
+    auto start = Clock::now();
+    PGresult *result = PQexec(conn, sql);
+    size_t bytes = 0;
+    int rows = PQntuples(result);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < PQnfields(result); ++c) bytes += static_cast<size_t>(PQgetlength(result, r, c));
+    PQclear(result);
+    double seconds = Since(start);
+    PQfinish(conn);
+    if (rows < minimumRows || bytes == 0) throw std::runtime_error("too few rows from the bare query");
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::string server, tables, columns, out;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--server") server = argv[i + 1];
+        else if (a == "--tables") tables = argv[i + 1];
+        else if (a == "--columns") columns = argv[i + 1];
+        else if (a == "--out") out = argv[i + 1];
+    }
+    if (server.find("@/") == std::string::npos || tables.empty() || columns.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: bench_phases --server postgresql://USER@/DB?host=... --tables DB --columns DB --out FILE\n");
+        return 2;
+    }
+    char windir[] = "/tmp/korvo-phases-XXXXXX";
+    if (mkdtemp(windir) == nullptr) return 1;
+    std::ofstream(std::string(windir) + "/KORVO.INI") << "[Server]\nIP=" << server << "\nPort=\nUsername=\n";
+    setenv("WINDIR", windir, 1);
+
+    Clock::time_point mark;
+    double open = 0, sheet = 0;
+    auto choose = [](const std::string &database) {
+        w32::robot::Menu("Database", "Connect...");
+        w32::robot::Key("Return");
+        w32::robot::Key("Shift+Tab");
+        w32::robot::Type(database);
+        w32::robot::Key("Return");
+    };
+    choose(tables);
+    w32::robot::Then([&] { mark = Clock::now(); });
+    w32::robot::Menu("Database", "Table...");
+    bool shown = false;
+    w32::robot::Then([&] {
+        open = Since(mark);
+        shown = FindWindowA(nullptr, "Table Selection") != nullptr;
+    });
+    w32::robot::Key("Escape");
+    choose(columns);
+    w32::robot::Menu("Database", "Table...");
+    w32::robot::Key("Shift+Tab");
+    w32::robot::Type("wide");
+    w32::robot::Then([&] { mark = Clock::now(); });
+    w32::robot::Key("Return");
+    w32::robot::Then([&] { sheet = Since(mark); });
+    w32::robot::Menu("Database", "Exit");
+    int status = w32::robot::Run(WinMain);
+    std::remove((std::string(windir) + "/KORVO.INI").c_str());
+    rmdir(windir);
+    if (status != 0 || !shown || open == 0 || sheet == 0) {
+        std::fprintf(stderr, "the program ended with %d before both phases were timed\n", status);
+        return 1;
+    }
+    try {
+        double bareListing = Bare(server, tables, kListTables, 1);
+        double bareFields = Bare(server, columns, kListFields, 1);
+        std::ofstream(out) << "open " << open << "\nbare_listing " << bareListing << "\nsheet " << sheet
+                           << "\nbare_fields " << bareFields << "\n";
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,194 @@
+// Bad input at every field of the connection dialogs, against the real
+// library on SQLite: each gets its message, nothing crashes or hangs, and
+// neither the databases nor KORVO.INI change.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "dialog_ids.h"
+#include "real_program_fixture.h"
+#include "sqlite_files.h"
+
+using reliability::ReadFile;
+
+namespace {
+
+const char kForms[] = "Error in KORVO: server name must be sqlite:DIR, a directory path (/, ./, ../, ~/), host[:port], "
+                      "postgresql://... or mariadb://host[:port]";
+
+enum Field { Server, Database, Table };
+
+struct BadInput {
+    const char *name;
+    Field field;
+    std::string text;     // typed into the field
+    std::string message;  // "caption: text"; "{dir}" is the server directory
+};
+
+std::string Long(size_t n) { return "/" + std::string(n - 1, 'x'); }
+
+// The library's message for a missing directory named by a long server
+// name: the field gives 99 characters, the error buffer 159.
+std::string MissingDirectory(size_t typed) {
+    std::string shown = Long(typed).substr(0, 99);
+    return ("Error in KORVO: " + ("cannot open directory " + shown + ": No such file or directory").substr(0, 159));
+}
+
+const BadInput kCases[] = {
+    {"empty_server", Server, "", "Error in Dialog: Connection must be entered"},
+    {"blank_server", Server, "   ", kForms},
+    {"quotes_and_semicolon_in_server", Server, "db'; DROP \"x\"", kForms},
+    {"backslashes_in_server", Server, "C:\\data\\korvo", kForms},
+    {"ampersand_in_server", Server, "&host", kForms},
+    {"newline_in_server", Server, "host\nother", kForms},
+    {"control_bytes_in_server", Server, "\x01\x02\x1b", kForms},
+    {"invalid_utf8_in_server", Server, "\xff\xfe\xc3", kForms},
+    {"server_of_100_characters", Server, Long(100), MissingDirectory(100)},
+    {"server_of_200_characters", Server, Long(200), MissingDirectory(200)},
+    {"server_of_10000_characters", Server, Long(10000), MissingDirectory(10000)},
+    // A password typed into the server name is not repeated in the message.
+    {"password_in_server_name", Server, "postgresql://korvo:s3cret@127.0.0.1:1/postgres?connect_timeout=5",
+     "Error in KORVO: ?"},
+    {"server_that_is_a_file", Server, "{dir}/shop", "Error in KORVO: cannot open directory {dir}/shop: Not a directory"},
+    {"empty_database", Database, "", "Error in Dialog: No Database Selected"},
+    {"sql_in_database", Database, "shop'; DROP TABLE items; --",
+     "Error in KORVO: no such database: shop'; DROP TABLE items; --"},
+    {"path_in_database", Database, "../shop", "Error in KORVO: no such database: ../shop"},
+    {"backslash_and_ampersand_in_database", Database, "sh\\op&", "Error in KORVO: no such database: sh\\op&"},
+    // The library keeps the first line of a message.
+    {"newline_in_database", Database, "shop\nx", "Error in KORVO: no such database: shop"},
+    {"invalid_utf8_in_database", Database, "\xff\x01", "Error in KORVO: no such database: \xff\x01"},
+    {"text_file_as_database", Database, "notes.txt", "Error in KORVO: file is not a database: notes.txt"},
+    {"corrupt_database", Database, "corrupt", "Error in KORVO: database disk image is malformed"},
+    {"locked_database", Database, "locked", "Error in KORVO: database is locked"},
+    {"empty_table", Table, "", "Error in Dialog: No Table Selected"},
+    {"sql_in_table", Table, "items\"; DROP TABLE items; --", "Error in KORVO: no such table: items\"; DROP TABLE items; --"},
+    {"quote_and_semicolon_in_table", Table, "it'ems;", "Error in KORVO: no such table: it'ems;"},
+    {"newline_and_control_bytes_in_table", Table, "items\n\x02", "Error in KORVO: no such table: items"},
+    {"table_of_200_characters", Table, std::string(200, 't'), "Error in KORVO: no such table: " + std::string(99, 't')},
+
+};
+
+std::string Substitute(std::string text, const std::string &directory) {
+    for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, directory);
+    return text;
+}
+
+class BadInputTest : public RealProgramTest, public ::testing::WithParamInterface<BadInput> {
+protected:
+    std::string server;
+
+    void TearDown() override {
+        std::system(("rm -rf '" + server + "'").c_str());
+        RealProgramTest::TearDown();
+    }
+    void SetUp() override {
+        RealProgramTest::SetUp();
+        // Short, so that a path under it fits the 99 characters of the field.
+        char name[] = "/tmp/korvo-server-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        server = name;
+        korvo_test::ExecuteSqlite(server + "/shop", "CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT);"
+                                                    "INSERT INTO items (name) VALUES ('pen');");
+        korvo_test::ExecuteSqlite(server + "/locked", "CREATE TABLE t (x);");
+        reliability::WriteFile(server + "/notes.txt", "not a database\n");
+        // A valid header on a damaged body.
+        std::string bytes = ReadFile(server + "/shop");
+        for (size_t i = 100; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+        reliability::WriteFile(server + "/corrupt", bytes);
+        ProposeServer(server);
+    }
+};
+
+}  // namespace
+
+TEST_P(BadInputTest, bad_input_gets_its_message_and_changes_nothing) {
+    const BadInput &c = GetParam();
+    std::string shopBefore = ReadFile(server + "/shop");
+    std::string profileBefore = ReadFile(ProfilePath());
+
+    // Another process holds a write lock on "locked" throughout; the
+    // lock is there once a reader of our own is refused.
+    FILE *holder = popen(("sqlite3 '" + server + "/locked'").c_str(), "w");
+    ASSERT_NE(holder, nullptr);
+    // Its wait for the lock outlasts our reader's brief ones.
+    std::fputs(".timeout 10000\nBEGIN EXCLUSIVE; INSERT INTO t VALUES (1);\n", holder);
+    std::fflush(holder);
+    sqlite3 *reader = nullptr;
+    sqlite3_open_v2((server + "/locked").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
+    int free = 0;
+    while (free < 5000 && sqlite3_exec(reader, "SELECT * FROM t", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        ++free;
+        usleep(2000);
+    }
+    sqlite3_close(reader);
+    ASSERT_LT(free, 5000) << "the other process never took its lock";
+
+    std::string message;
+    w32::robot::Menu("Database", "Connect...");
+    if (c.field == Server) {
+        SetField(CTL_SERVER_NAME, Substitute(c.text, server));
+        w32::robot::Key("Return");
+        ReadBox(&message);
+        w32::robot::Key("Return");
+        w32::robot::Key("Escape");
+    } else {
+        w32::robot::Key("Return");
+        SetField(CTL_DATABASE_LIST, c.field == Database ? c.text : "shop");
+        w32::robot::Key("Return");
+        if (c.field == Database) {
+            ReadBox(&message);
+            w32::robot::Key("Return");
+            w32::robot::Key("Escape");
+            w32::robot::Key("Escape");
+        } else {
+            w32::robot::Menu("Database", "Table...");
+            SetField(CTL_TABLE_LIST, c.text);
+            w32::robot::Key("Return");
+            ReadBox(&message);
+            w32::robot::Key("Return");
+            w32::robot::Key("Escape");
+        }
+    }
+    w32::robot::Menu("Database", "Exit");
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_FALSE(w32::robot::UsedUp());
+    pclose(holder);
+
+    EXPECT_EQ(message, Substitute(c.message, server));
+    EXPECT_EQ(ReadFile(server + "/shop"), shopBefore);
+    EXPECT_EQ(ReadFile(ProfilePath()), profileBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A directory the user may not read.  Root reads every directory, so the
+// program runs as nobody for this one when the test runs as root.
+TEST_F(RealProgramTest, unreadable_server_directory_says_permission_denied) {
+    std::string server = reliability::TestPath("closed");
+    reliability::FreshDirectory(server);
+    ASSERT_EQ(chmod(server.c_str(), 0), 0);
+    ProposeServer(server);
+    chmod(ProfilePath().c_str(), 0644);
+    std::string message;
+    w32::robot::Menu("Database", "Connect...");
+    w32::robot::Key("Return");
+    ReadBox(&message);
+    w32::robot::Key("Return");
+    w32::robot::Key("Escape");
+    w32::robot::Menu("Database", "Exit");
+    bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(seteuid(65534), 0);
+    }
+    int status = RunProgram();
+    if (asRoot) {
+        ASSERT_EQ(seteuid(0), 0);
+    }
+    chmod(server.c_str(), 0700);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(message, "Error in KORVO: cannot open directory " + server + ": Permission denied");
+}

@@ -1,0 +1,62 @@
+// Running the real program as a whole process on the headless display,
+// driven by a W32_SCRIPT, in a Windows directory of the test's own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace reliability {
+
+inline std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline void WriteFile(const std::string &path, const std::string &bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A path for this test: TempDir/<test name>-<name>.
+inline std::string TestPath(const std::string &name) {
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string test = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char &c : test)
+        if (c == '/') c = '-';
+    return ::testing::TempDir() + test + "-" + name;
+}
+
+// An empty directory at path, made afresh.
+inline void FreshDirectory(const std::string &path) {
+    std::string command = "chmod -R u+rwx '" + path + "' 2>/dev/null; rm -rf '" + path + "' && mkdir -p '" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string stderrText;
+};
+
+// Runs the program on `script` with extra `NAME='value'` words in its
+// environment; the Windows directory is `windir`.
+inline Outcome RunProgram(const std::string &script, const std::string &windir, const std::string &env = "") {
+    std::string scriptPath = TestPath("script.w32");
+    WriteFile(scriptPath, script);
+    std::string errPath = TestPath("stderr.txt");
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY W32_BACKEND=headless W32_SCRIPT='" + scriptPath +
+                          "' WINDIR='" + windir + "' LD_LIBRARY_PATH='" WKORVO32_DIR "' " + env + " '" WKORVORS_EXE
+                          "' 2>'" + errPath + "'";
+    int raw = std::system(command.c_str());
+    Outcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.stderrText = ReadFile(errPath);
+    return o;
+}
+
+}  // namespace reliability

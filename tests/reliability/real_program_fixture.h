@@ -1,0 +1,69 @@
+// The real program in the test process, on the real client library: the
+// robot drives WinMain as a user would; SQLite servers are directories.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <w32_layer.h>
+#include <w32_robot.h>
+#include <windows.h>
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "connection_state.h"
+#include "program_process.h"
+
+class RealProgramTest : public ::testing::Test {
+protected:
+    std::string windowsDirectory;
+
+    void SetUp() override {
+        windowsDirectory = reliability::TestPath("windir");
+        reliability::FreshDirectory(windowsDirectory);
+        setenv("WINDIR", windowsDirectory.c_str(), 1);
+        w32::ResetLayer();
+        std::memset(&ConnectionState, 0, sizeof ConnectionState);
+        appInstance = nullptr;
+        w32::robot::ClearSteps();
+        w32::robot::OnFailure([](const std::string &m) { ADD_FAILURE() << "robot: " << m; });
+    }
+    void TearDown() override { w32::ResetLayer(); }
+
+    std::string ProfilePath() const { return windowsDirectory + "/KORVO.INI"; }
+    void ProposeServer(const std::string &server) const {
+        reliability::WriteFile(ProfilePath(), "[Server]\nIP=" + server + "\n");
+    }
+
+    static int RunProgram() { return w32::robot::Run(WinMain); }
+
+    static HWND Active() { return GetForegroundWindow(); }
+    static std::string Caption(HWND window) {
+        char text[256] = {};
+        GetWindowTextA(window, text, sizeof text);
+        return text;
+    }
+    // The text a message box shows: its static children's texts.
+    static std::string BoxText(HWND box) {
+        std::string all;
+        for (HWND c = GetWindow(box, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+            char name[32] = {};
+            GetClassNameA(c, name, sizeof name);
+            if (strcasecmp(name, "Static") != 0) continue;
+            char text[512] = {};
+            GetWindowTextA(c, text, sizeof text);
+            all += text;
+        }
+        return all;
+    }
+    // "caption: text" of the active window, read at the robot's next step.
+    static void ReadBox(std::string *into) {
+        w32::robot::Then([into] { *into = Caption(Active()) + ": " + BoxText(Active()); });
+    }
+    static void SetField(int id, const std::string &text) {
+        w32::robot::Then([id, text] { SetDlgItemTextA(Active(), id, text.c_str()); });
+    }
+};

@@ -1,0 +1,153 @@
+// Faults at a PostgreSQL server under the real program: stopped and
+// restarted between commands, the connection lost in the middle of a
+// listing, answers that come slowly, a user the server refuses.  Nothing
+// crashes, each failure shows the engine's text, the next Connect works,
+// and no descriptor or library handle is left behind.
+#include <cstdio>
+#include <memory>
+
+#include "dialog_ids.h"
+#include "fault_proxy.h"
+#include "postgres_server.h"
+#include "real_program_fixture.h"
+#include "use_figures.h"
+
+namespace {
+
+const char kMain[] = "Windows Korvo Schema Viewer: ";
+
+class ServerFaultTest : public RealProgramTest {
+protected:
+    static std::unique_ptr<korvo_test::PostgresServer> postgres;
+
+    static void SetUpTestSuite() {
+        postgres = std::make_unique<korvo_test::PostgresServer>();
+        postgres->Start();
+        std::string wide = "CREATE TABLE wide (c0 integer";
+        for (int i = 1; i < 1200; ++i) wide += ", c" + std::to_string(i) + " integer";
+        postgres->Execute("postgres", wide + "); CREATE TABLE items (id serial PRIMARY KEY, name text)");
+    }
+    static void TearDownTestSuite() { postgres.reset(); }
+
+    void SetUp() override {
+        RealProgramTest::SetUp();
+        postgres->Start();
+        descriptorsBefore = reliability::OpenDescriptors();
+    }
+    // The program ended through Exit (and any proxy is gone): nothing of
+    // its connections is left.
+    void ExpectNothingLeft() {
+        EXPECT_EQ(reliability::OpenDescriptors(), descriptorsBefore);
+        int handle = ConnectServer(postgres->Uri("postgres").c_str());
+        EXPECT_EQ(handle, 0);
+        CloseServer(handle);
+    }
+    static std::string ThroughProxy(const reliability::FaultProxy &proxy) {
+        return "postgresql://korvo@127.0.0.1:" + std::to_string(proxy.port()) + "/postgres?sslmode=disable";
+    }
+    // Connect, OK on the proposed server and the first database.
+    static void Connect() {
+        w32::robot::Menu("Database", "Connect...");
+        w32::robot::Key("Return");
+        w32::robot::Key("Return");
+    }
+    static void ShowTable(const char *table) {
+        w32::robot::Menu("Database", "Table...");
+        SetField(CTL_TABLE_LIST, table);
+        w32::robot::Key("Return");
+    }
+    static void Exit() {
+        w32::robot::Menu("Database", "Exit");
+        EXPECT_EQ(RunProgram(), 0);
+        EXPECT_FALSE(w32::robot::UsedUp());
+    }
+
+    int descriptorsBefore = 0;
+};
+
+std::unique_ptr<korvo_test::PostgresServer> ServerFaultTest::postgres;
+
+bool IsEngineError(const std::string &message) {
+    return message.rfind("Error in KORVO: ", 0) == 0 && message.size() > 20;
+}
+
+}  // namespace
+
+TEST_F(ServerFaultTest, server_restarted_between_commands_reports_then_connects_again) {
+    ProposeServer(postgres->Uri("postgres"));
+    std::string failed, after;
+    Connect();
+    w32::robot::Then([] { postgres->Stop(); });
+    w32::robot::Menu("Database", "Table...");
+    ReadBox(&failed);
+    w32::robot::Key("Return");
+    w32::robot::Key("Escape");
+    w32::robot::Then([] { postgres->Start(); });
+    Connect();
+    ShowTable("items");
+    ReadBox(&after);
+    Exit();
+    std::printf("after a restart: %s\n", failed.c_str());
+    EXPECT_TRUE(IsEngineError(failed)) << failed;
+    EXPECT_EQ(after, kMain);
+    ExpectNothingLeft();
+}
+
+TEST_F(ServerFaultTest, connection_lost_in_the_middle_of_a_listing_ends_it_and_the_next_command_reports) {
+    // Databases, tables, then the fields of "wide" in two batches: the
+    // fourth FETCH never reaches the server.
+    auto proxy = std::make_unique<reliability::FaultProxy>(postgres->port(), 0, 4);
+    ProposeServer(ThroughProxy(*proxy));
+    std::string afterCut, next, reconnected;
+    Connect();
+    ShowTable("wide");
+    ReadBox(&afterCut);
+    w32::robot::Menu("Database", "Table...");
+    ReadBox(&next);
+    w32::robot::Key("Return");
+    w32::robot::Key("Escape");
+    Connect();
+    ShowTable("items");
+    ReadBox(&reconnected);
+    Exit();
+    EXPECT_EQ(proxy->cuts(), 1);
+    proxy.reset();
+    EXPECT_EQ(afterCut, kMain);  // a listing ends at a null FetchField, failed or not
+    std::printf("after a lost connection: %s\n", next.c_str());
+    EXPECT_TRUE(IsEngineError(next)) << next;
+    EXPECT_EQ(reconnected, kMain);
+    ExpectNothingLeft();
+}
+
+TEST_F(ServerFaultTest, slow_answers_finish_the_listing_and_leave_the_program_working) {
+    auto proxy = std::make_unique<reliability::FaultProxy>(postgres->port(), 25, 0);
+    ProposeServer(ThroughProxy(*proxy));
+    std::string afterSheet, dialog;
+    Connect();
+    ShowTable("wide");
+    ReadBox(&afterSheet);
+    w32::robot::Menu("Database", "Table...");
+    w32::robot::Then([&dialog] { dialog = Caption(Active()); });
+    w32::robot::Key("Escape");
+    Exit();
+    proxy.reset();
+    EXPECT_EQ(afterSheet, kMain);
+    EXPECT_EQ(dialog, "Table Selection");
+    ExpectNothingLeft();
+}
+
+TEST_F(ServerFaultTest, refused_user_gets_the_engines_text) {
+    std::string uri = postgres->Uri("postgres");
+    ProposeServer("postgresql://ghost@" + uri.substr(uri.find('@') + 1));
+    std::string refused;
+    w32::robot::Menu("Database", "Connect...");
+    w32::robot::Key("Return");
+    ReadBox(&refused);
+    w32::robot::Key("Return");
+    w32::robot::Key("Escape");
+    Exit();
+    std::printf("refused: %s\n", refused.c_str());
+    EXPECT_TRUE(IsEngineError(refused)) << refused;
+    EXPECT_NE(refused.find("role \"ghost\" does not exist"), std::string::npos) << refused;
+    ExpectNothingLeft();
+}

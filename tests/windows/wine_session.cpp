@@ -1,0 +1,160 @@
+#include "wine_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+int Run(const std::string &command) {
+    int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+size_t WhitePixels(const ScreenImage &image) {
+    size_t count = 0;
+    for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
+        if (image.rgb[i] == 255 && image.rgb[i + 1] == 255 && image.rgb[i + 2] == 255) ++count;
+    return count;
+}
+
+}  // namespace
+
+WineSession::~WineSession() {
+    if (program_ > 0) {
+        kill(program_, SIGKILL);
+        waitpid(program_, nullptr, 0);
+    }
+    if (!prefix_.empty()) Run("WINEPREFIX='" + prefix_ + "' wineserver -k >/dev/null 2>&1");
+    if (server_ > 0) {
+        kill(server_, SIGTERM);
+        waitpid(server_, nullptr, 0);
+    }
+}
+
+WineSession::Outcome WineSession::Start(const std::string &workDir, std::string &why) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        why = "no pipe for the X server";
+        return Outcome::NoDisplay;
+    }
+    server_ = fork();
+    if (server_ == 0) {
+        close(fds[0]);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string display;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') display += c;
+    close(fds[0]);
+    if (display.empty()) {
+        why = "Xvfb did not start";
+        return Outcome::NoDisplay;
+    }
+    setenv("DISPLAY", (":" + display).c_str(), 1);
+
+    prefix_ = workDir + "/wine-prefix";
+    log_ = workDir + "/wine-program.log";
+    setenv("WINEPREFIX", prefix_.c_str(), 1);
+    setenv("WINEARCH", "win32", 1);
+    // The message box channel records each box's text as Wine shows it.
+    setenv("WINEDEBUG", "-all,trace+msgbox", 1);
+    // No runtime installers, no desktop menu entries outside the prefix.
+    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d", 1);
+    Run("rm -rf '" + prefix_ + "'");
+    if (Run("wineboot -i >'" + workDir + "/wineboot.log' 2>&1") != 0 || Run("wineserver -w") != 0) {
+        why = "wineboot failed: see " + workDir + "/wineboot.log";
+        return Outcome::NoWine;
+    }
+    // A virtual desktop: the system draws every window, frames included,
+    // on one 1024x768 screen, as the headless display does.
+    if (Run("wine reg add 'HKCU\\Software\\Wine\\Explorer' /v Desktop /d Default /f >/dev/null 2>&1") != 0 ||
+        Run("wine reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1") != 0) {
+        why = "wine reg add failed";
+        return Outcome::NoWine;
+    }
+    Run("wineserver -w");
+    return Outcome::Ready;
+}
+
+std::string WineSession::WindowsDirectory() const { return prefix_ + "/drive_c/windows"; }
+
+bool WineSession::Launch(const std::string &exe) {
+    ScreenImage before = Screenshot();
+    std::string directory = exe.substr(0, exe.find_last_of('/'));
+    std::string name = exe.substr(exe.find_last_of('/') + 1);
+    program_ = fork();
+    if (program_ == 0) {
+        if (chdir(directory.c_str()) != 0) _exit(126);
+        int log = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(log, 1);
+        dup2(log, 2);
+        execlp("wine", "wine", name.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    // The main window: a white client area of well over 300x300 pixels.
+    for (int tries = 0; tries < 100; ++tries) {
+        Pause(300);
+        ScreenImage now = Screenshot();
+        if (WhitePixels(now) > 90000 && WaitUntilStill(before, 10)) return true;
+    }
+    return false;
+}
+
+int WineSession::WaitForExit(int seconds) {
+    for (int tries = 0; tries < seconds * 10; ++tries) {
+        int status = 0;
+        if (waitpid(program_, &status, WNOHANG) == program_) {
+            program_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        Pause(100);
+    }
+    return -1;
+}
+
+std::string WineSession::ProgramLog() const {
+    std::ifstream in(log_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ScreenImage WineSession::Screenshot() const {
+    return ReadRgb("import -window root -depth 8 rgb:- 2>/dev/null", kScreenWidth, kScreenHeight);
+}
+
+bool WineSession::Press(const std::string &keys) {
+    ScreenImage before = Screenshot();
+    if (Run("xdotool key --delay 100 " + keys) != 0) return false;
+    return WaitUntilStill(before, 15);
+}
+
+bool WineSession::WaitUntilStill(const ScreenImage &before, int seconds) {
+    ScreenImage last = Screenshot();
+    int still = 0;
+    for (int tries = 0; tries < seconds * 4; ++tries) {
+        Pause(250);
+        ScreenImage now = Screenshot();
+        still = (now == last && !(now == before)) ? still + 1 : 0;
+        if (still >= 2) return true;
+        last = std::move(now);
+    }
+    return false;
+}

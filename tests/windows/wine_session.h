@@ -1,0 +1,48 @@
+// A fresh Wine prefix on an X server of its own, and the Windows program
+// run in it and driven with real key events (XTEST, through xdotool).
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "screen_image.h"
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+class WineSession {
+public:
+    WineSession() = default;
+    WineSession(const WineSession &) = delete;
+    WineSession &operator=(const WineSession &) = delete;
+    ~WineSession();
+
+    enum class Outcome { Ready, NoDisplay, NoWine };
+    // Starts the X server and prepares the prefix under workDir; `why`
+    // tells what failed.
+    Outcome Start(const std::string &workDir, std::string &why);
+    // The Windows directory of the prefix, as a Linux path.
+    std::string WindowsDirectory() const;
+
+    // Starts `wine exe` in the executable's own directory and waits until
+    // its main window stands still on the screen.
+    bool Launch(const std::string &exe);
+    // The program's exit status, or -1 when it has not ended in time.
+    int WaitForExit(int seconds);
+    // What Wine wrote on the program's standard error.
+    std::string ProgramLog() const;
+
+    ScreenImage Screenshot() const;
+    // Sends the keys, then waits until the screen has changed and stands
+    // still; false when nothing changed.
+    bool Press(const std::string &keys);
+
+private:
+    bool WaitUntilStill(const ScreenImage &before, int seconds);
+
+    std::string prefix_;
+    std::string log_;
+    pid_t server_ = -1;
+    pid_t program_ = -1;
+};

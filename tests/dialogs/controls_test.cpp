@@ -163,10 +163,13 @@ TEST_F(DialogTest, combobox_sorts_tricky_names_and_add_string_returns_their_inde
     struct Add {
         const char *name;
         int index;
-    } adds[] = {{"beta", 0},  {"Alpha", 0}, {"alpha", 1}, {"_under", 0}, {"10", 0},           {"9", 1},
-                {"-dash", 0}, {"Zed", 7},   {"\xC3\xA9mile", 8},       {"beta", 7},         {"BETA2", 8}};
-    const std::vector<std::string> sorted = {"-dash", "10",   "9",     "_under", "Alpha",       "alpha",
-                                             "beta",  "beta", "BETA2", "Zed",    "\xC3\xA9mile"};
+    } adds[] = {{"beta", 0},  {"Alpha", 0}, {"alpha", 1},          {"_under", 0}, {"10", 0},
+                {"9", 1},     {"-dash", 0}, {"Zed", 7},            {"\xC3\xA9mile", 7},
+                {"beta", 7},  {"BETA2", 8}, {"\xC3\x96" "fen", 10}, {"Ofen", 10}};
+    // Accented letters sort with their base letters; accents only part
+    // texts that are otherwise alike.
+    const std::vector<std::string> sorted = {"-dash", "10",   "9",     "_under",         "Alpha", "alpha",        "beta",
+                                             "beta",  "BETA2", "\xC3\xA9mile", "Ofen",  "\xC3\x96" "fen", "Zed"};
     OnInit() = [&](HWND dialog, LPARAM) -> INT_PTR {
         HWND combo = GetDlgItem(dialog, ID_LIST);
         EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 0, 0), CB_ERR);  // empty: nothing to select
@@ -181,7 +184,7 @@ TEST_F(DialogTest, combobox_sorts_tricky_names_and_add_string_returns_their_inde
         HWND combo = Field(ID_LIST);
         EXPECT_EQ(Entries(combo), sorted);
         EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
-        EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXTLEN, 11, 0), CB_ERR);
+        EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXTLEN, 13, 0), CB_ERR);
         EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 4, 0), 4);
         EXPECT_EQ(Text(combo), "Alpha");
         char buffer[100];

@@ -21,6 +21,20 @@ uint32_t Fold(uint32_t c) {
     return c;
 }
 
+// The base letters of the accented Latin letters, so that accents weigh
+// less than letters, as the Windows list controls sort: "Ö" sorts with
+// "O", not after "z".  '*' keeps the code point (the signs x and /).
+const char kLatin1Base[] = "aaaaaaaceeeeiiiidnooooo*ouuuuytsaaaaaaaceeeeiiiidnooooo*ouuuuyty";
+const char kLatinExtendedABase[] = "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiiiijjkkklllllll"
+                                   "lllnnnnnnnnnoooooooorrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
+
+uint32_t BaseLetter(uint32_t folded) {
+    if (folded >= 0xC0 && folded <= 0xFF && kLatin1Base[folded - 0xC0] != '*')
+        return static_cast<unsigned char>(kLatin1Base[folded - 0xC0]);
+    if (folded >= 0x100 && folded <= 0x17F) return static_cast<unsigned char>(kLatinExtendedABase[folded - 0x100]);
+    return folded;
+}
+
 // The folded code point at *pos, advancing it.
 uint32_t NextFolded(std::string_view s, size_t *pos) {
     unsigned char b = static_cast<unsigned char>(s[*pos]);
@@ -31,12 +45,13 @@ uint32_t NextFolded(std::string_view s, size_t *pos) {
     return Fold(Utf8Next(s.data(), s.size(), pos));
 }
 
-}  // namespace
+// The letter that decides the order first: folded, accents dropped.
+uint32_t NextPrimary(std::string_view s, size_t *pos) { return BaseLetter(NextFolded(s, pos)); }
 
-int CompareListText(std::string_view a, std::string_view b) {
+int CompareBy(std::string_view a, std::string_view b, uint32_t (*next)(std::string_view, size_t *)) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        uint32_t x = NextFolded(a, &i), y = NextFolded(b, &j);
+        uint32_t x = next(a, &i), y = next(b, &j);
         if (x != y) return x < y ? -1 : 1;
     }
     if (i < a.size()) return 1;
@@ -44,12 +59,25 @@ int CompareListText(std::string_view a, std::string_view b) {
     return 0;
 }
 
+}  // namespace
+
+int CompareListText(std::string_view a, std::string_view b) {
+    // Letters first; only texts alike but for accents are told apart by
+    // them.
+    int primary = CompareBy(a, b, NextPrimary);
+    return primary != 0 ? primary : CompareBy(a, b, NextFolded);
+}
+
 ListSortKey MakeListSortKey(std::string_view text) {
     unsigned char bytes[16] = {};
     size_t n = 0, pos = 0;
     ListSortKey key;
+    bool accented = false;
     while (pos < text.size()) {
-        uint32_t c = NextFolded(text, &pos);
+        uint32_t folded = NextFolded(text, &pos);
+        uint32_t c = BaseLetter(folded);
+        // With an accent, equal keys no longer mean equal texts.
+        if (c != folded) accented = true;
         unsigned char utf8[4];
         size_t len;
         if (c < 0x80) {
@@ -80,6 +108,7 @@ ListSortKey MakeListSortKey(std::string_view text) {
         }
         if (!key.whole) break;
     }
+    if (accented) key.whole = false;
     for (int k = 0; k < 8; ++k) {
         key.high = (key.high << 8) | bytes[k];
         key.low = (key.low << 8) | bytes[8 + k];

@@ -1,9 +1,11 @@
 // How list entries sort: by Unicode code point after simple case folding
 // (ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic capitals fold to
 // their small letters), so "apple" and "Apple" compare equal, digits and
-// punctuation sort by code point ("-x" < "1x" < "_x" < "x"), and letters
-// with accents sort after every unaccented Latin letter.  Entries that
-// compare equal keep the order in which they were added.
+// punctuation sort by code point ("-x" < "1x" < "_x" < "x"); a Latin letter
+// with an accent sorts with its base letter ("Offset" < "Öffnung" <
+// "Ordner"), and only texts alike but for accents are ordered by them
+// ("Ofen" < "Öfen").  Entries that compare
+// equal keep the order in which they were added.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +16,12 @@ namespace w32 {
 // <0, 0 or >0, as strcmp.
 int CompareListText(std::string_view a, std::string_view b);
 
-// The first 16 bytes of a text's folded form (UTF-8 of the folded code
-// points, whose byte order is their order), kept beside list entries so
-// that most comparisons touch no text.
+// The first 16 bytes of a text's folded form without accents (UTF-8 of
+// the code points, whose byte order is their order), kept beside list
+// entries so that most comparisons touch no text.
 struct ListSortKey {
     uint64_t high = 0, low = 0;
-    bool whole = true;  // the folded form fits: equal keys mean equal texts
+    bool whole = true;  // the form fits and has no accents: equal keys mean equal texts
 };
 ListSortKey MakeListSortKey(std::string_view text);
 

@@ -16,8 +16,6 @@
 
 namespace korvo {
 
-void Fail(std::string text) { throw Failure{std::move(text)}; }
-
 namespace {
 
 template <typename Operation, typename Value>

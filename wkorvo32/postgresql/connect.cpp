@@ -123,7 +123,12 @@ SessionPtr OpenSession(const Parameters &parameters) {
     // expand_dbname 0: a database name is only ever a name.
     auto session = std::make_shared<Session>(PQconnectdbParams(keywords.data(), values.data(), 0));
     if (session->conn == nullptr || PQstatus(session->conn) != CONNECTION_OK) FailWith(session->conn, nullptr);
-    Run(session->conn, "SET default_transaction_read_only = on");
+    // Every listing is read to its end: plan cursors for all their rows, not
+    // for a fast start (on 200,000 relations the fast-start plan of the
+    // table listing costs a quarter more).
+    Run(session->conn,
+        "SELECT pg_catalog.set_config('default_transaction_read_only', 'on', false), "
+        "pg_catalog.set_config('cursor_tuple_fraction', '1', false)");
     return session;
 }
 

@@ -1,0 +1,9 @@
+// How engines report a failure: the front catches it at the C boundary.
+// Built into the library and into each engine module.
+#include "front/engine.h"
+
+namespace korvo {
+
+void Fail(std::string text) { throw Failure{std::move(text)}; }
+
+}  // namespace korvo

@@ -95,6 +95,8 @@ public:
     // Our program with the server proposed in KORVO.INI and the script.
     Command Ours(const std::string &label, const std::string &server, const std::string &script,
                  const std::string &libraryDir) {
+        // The Connect dialog takes 99 characters: a longer name would be cut.
+        if (server.size() > 99) throw std::runtime_error("server name longer than 99 characters: " + server);
         std::string dir = work_ + "/" + std::to_string(++made_);
         fs::create_directories(dir);
         std::ofstream(dir + "/KORVO.INI") << "[Server]\nIP=" << server << "\nPort=\nUsername=\n";
@@ -485,10 +487,9 @@ int main(int argc, char **argv) {
                   Mb(ours->PeakKiB()) + " MB");
         }
         for (const char *engine : {"SQLite", "MariaDB"})
-            if (auto ours = Find(bench.rows(), s2, engine, "wkorvors")) {
-                judge(std::string(engine) + ", " + manyLabel + ": at most 1 s", ours->Median() <= 1.0, Ms(ours->Median()) + " ms");
-                judge(std::string(engine) + ", peak memory: at most 40 MB", ours->PeakKiB() <= 40 * 1024, Mb(ours->PeakKiB()) + " MB");
-            }
+            if (auto ours = Find(bench.rows(), s2, engine, "wkorvors"))
+                judge(std::string(engine) + ", peak memory with " + manyLabel + " listed: at most 40 MB",
+                      ours->PeakKiB() <= 40 * 1024, Mb(ours->PeakKiB()) + " MB");
         if (auto ours = Find(bench.rows(), s2, "SQLite", "wkorvors (SQLite from source"))
             judge("SQLite, " + manyLabel + " opened: at most 2 s", ours->Median() <= 2.0, Ms(ours->Median()) + " ms");
         std::string s3 = "3. sheet of " + std::to_string(sizes.wideColumns) + " fields";

@@ -6,11 +6,6 @@
 
 #include "front/server_name.h"
 
-namespace korvo {
-// The front's own definition lives with the whole C interface.
-void Fail(std::string text) { throw Failure{std::move(text)}; }
-}  // namespace korvo
-
 namespace {
 
 void Require(bool condition, const char *what) {

@@ -9,6 +9,7 @@
 
 #include "dialog_ids.h"
 #include "real_program_fixture.h"
+#include "settings_ids.h"
 #include "sqlite_files.h"
 
 using reliability::ReadFile;
@@ -50,7 +51,7 @@ const BadInput kCases[] = {
     {"server_of_10000_characters", Server, Long(10000), MissingDirectory(10000)},
     // A password typed into the server name is not repeated in the message.
     {"password_in_server_name", Server, "postgresql://korvo:s3cret@127.0.0.1:1/postgres?connect_timeout=5",
-     "Error in KORVO: ?"},
+     "Error in KORVO: connection to server at \"127.0.0.1\", port 1 failed: Connection refused"},
     {"server_that_is_a_file", Server, "{dir}/shop", "Error in KORVO: cannot open directory {dir}/shop: Not a directory"},
     {"empty_database", Database, "", "Error in Dialog: No Database Selected"},
     {"sql_in_database", Database, "shop'; DROP TABLE items; --",
@@ -81,7 +82,7 @@ protected:
     std::string server;
 
     void TearDown() override {
-        std::system(("rm -rf '" + server + "'").c_str());
+        reliability::RemoveTree(server);
         RealProgramTest::TearDown();
     }
     void SetUp() override {
@@ -188,7 +189,64 @@ TEST_F(RealProgramTest, unreadable_server_directory_says_permission_denied) {
     if (asRoot) {
         ASSERT_EQ(seteuid(0), 0);
     }
-    chmod(server.c_str(), 0700);
+    reliability::RemoveTree(server);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(message, "Error in KORVO: cannot open directory " + server + ": Permission denied");
 }
+
+namespace {
+
+struct SetupInput {
+    const char *name;
+    std::string text;   // put into the IP field
+    std::string saved;  // what KORVO.INI then reads back; empty: the save is refused
+};
+
+const SetupInput kSetupCases[] = {
+    {"double_quotes_read_back", "\"quoted\"", "\"quoted\""},
+    {"single_quotes_read_back", "'single'", "'single'"},
+    {"blanks_at_the_ends_read_back", "  padded  ", "  padded  "},
+    {"semicolon_first_read_back", ";not a comment", ";not a comment"},
+    {"section_header_text_read_back", "[Other]", "[Other]"},
+    {"equals_and_backslash_read_back", "a=b\\c&d", "a=b\\c&d"},
+    {"control_bytes_read_back", "x\x01\x1b", "x\x01\x1b"},
+    {"invalid_utf8_read_back", "\xff\xfe", "\xff\xfe"},
+    {"two_hundred_characters_saved_as_99", std::string(200, 'h'), std::string(99, 'h')},
+    {"line_break_refused", "host\nIP=other", ""},
+};
+
+class SetupInputTest : public RealProgramTest, public ::testing::WithParamInterface<SetupInput> {};
+
+}  // namespace
+
+// Whatever the IP field holds is saved so that it reads back as it was, or
+// the save is refused with the dialog's message; other lines never change.
+TEST_P(SetupInputTest, setup_saves_any_text_so_it_reads_back_or_says_it_could_not) {
+    const SetupInput &c = GetParam();
+    const std::string before = "; mine\n[Other]\nIP=keep\n[Server]\nPort=1\n";
+    reliability::WriteFile(ProfilePath(), before);
+    std::string message;
+    w32::robot::Menu("Database", "Setup...");
+    SetField(CTL_SETUP_IP, c.text);
+    w32::robot::Key("Return");
+    ReadBox(&message);
+    w32::robot::Key("Return");
+    w32::robot::Key("Escape");
+    w32::robot::Menu("Database", "Exit");
+    EXPECT_EQ(RunProgram(), 0);
+
+    char value[128] = {};
+    GetPrivateProfileStringA("Server", "IP", "(none)", value, sizeof value, "KORVO.INI");
+    std::string after = ReadFile(ProfilePath());
+    EXPECT_EQ(after.compare(0, before.size(), before), 0) << after;
+    if (c.saved.empty()) {
+        EXPECT_EQ(message, "Error in Dialog: The settings could not be saved in KORVO.INI");
+        EXPECT_EQ(after, before);
+    } else {
+        EXPECT_EQ(message, "Windows Korvo Schema Viewer: ");
+        EXPECT_EQ(std::string(value), c.saved);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupInputTest, ::testing::ValuesIn(kSetupCases),
+                         [](const auto &info) { return std::string(info.param.name); });

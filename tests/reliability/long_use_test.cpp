@@ -1,7 +1,7 @@
 // Long use: Connect, the database, Table and the sheet, over and over,
 // against SQLite and PostgreSQL; descriptors, memory and the library's
-// handles stay flat.  REL_SQLITE_ROUNDS and REL_POSTGRES_ROUNDS change
-// the number of rounds (10,000 and 1,000).
+// handles stay flat.  REL_SQLITE_ROUNDS and REL_POSTGRES_ROUNDS set the
+// number of rounds (10,000 and 1,000 by default).
 #include <cstdio>
 #include <vector>
 
@@ -14,9 +14,13 @@ using reliability::Figures;
 
 namespace {
 
+#ifndef REL_ROUNDS_DIVISOR
+#define REL_ROUNDS_DIVISOR 1  // the sanitized build runs a fifth
+#endif
+
 int Rounds(const char *variable, int fallback) {
     const char *value = std::getenv(variable);
-    return value != nullptr ? std::atoi(value) : fallback;
+    return value != nullptr ? std::atoi(value) : fallback / REL_ROUNDS_DIVISOR;
 }
 
 class LongUseTest : public RealProgramTest {
@@ -50,14 +54,18 @@ protected:
     }
 
     // Flat: the same descriptors and handles throughout, and memory that
-    // grows by less than 2 MB over the second half.
+    // grows by less than 2 MB over the second half.  AddressSanitizer
+    // holds freed memory back (up to 256 MB) before reusing it, so there
+    // memory is left to LeakSanitizer's check at exit.
     static void ExpectFlat(const std::vector<Figures> &samples) {
         ASSERT_EQ(samples.size(), 10u);
         for (const Figures &f : samples) {
             EXPECT_EQ(f.fds, samples[0].fds);
             EXPECT_EQ(f.nextHandle, 1) << "the program holds one connection; the probe's is the next";
         }
+#ifndef __SANITIZE_ADDRESS__
         EXPECT_LT(samples[9].rssKb - samples[4].rssKb, 2048);
+#endif
     }
 
     bool sheetShown = false;
@@ -72,6 +80,7 @@ TEST_F(LongUseTest, sqlite_rounds_keep_descriptors_memory_and_handles_flat) {
                                                 " price DECIMAL(10,2));");
     int rounds = Rounds("REL_SQLITE_ROUNDS", 10000);
     std::vector<Figures> samples = RunRounds(server, rounds);
+    reliability::RemoveTree(server);
     Report("SQLite", rounds, samples);
     ExpectFlat(samples);
     EXPECT_TRUE(sheetShown);

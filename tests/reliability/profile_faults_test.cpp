@@ -96,6 +96,7 @@ TEST_P(ProfileFault, failed_save_is_reported_keeps_the_dialog_and_the_file_whole
     bool failed = c.call != nullptr;
     EXPECT_EQ(Has(boxTree, kBoxCaption) && Has(boxTree, kBoxText), failed) << boxTree;
     EXPECT_EQ(Has(afterTree, kSetupOpen) && Has(afterTree, kTypedKept), failed) << afterTree;
+    RemoveTree(windir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileFault, ::testing::ValuesIn(kFaultCases),
@@ -110,6 +111,8 @@ TEST(ProfileKill, killed_saves_leave_the_old_or_the_new_file_whole) {
     // Enough other content that a save takes a while to write.
     std::string others;
     for (int i = 0; i < 2000; ++i) others += "[Section" + std::to_string(i) + "]\nkey=some value to copy\n";
+    // Each saver is killed only after its first save, so "start" never
+    // comes back.
     std::string versions[3] = {others + "[Server]\nIP=start\n", others + "[Server]\nIP=" + std::string(90, 'a') + "\n",
                                others + "[Server]\nIP=" + std::string(90, 'b') + "\n"};
     WriteFile(profile, versions[0]);
@@ -119,17 +122,24 @@ TEST(ProfileKill, killed_saves_leave_the_old_or_the_new_file_whole) {
     std::uniform_int_distribution<int> delayUs(0, 20000);
     int seen[3] = {0, 0, 0};
     for (int i = 0; i < kills; ++i) {
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            dup2(started[1], 1);
             execl(PROFILE_SAVER, PROFILE_SAVER, profile.c_str(), static_cast<char *>(nullptr));
             _exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        close(started[1]);
+        char byte;
+        bool saving = read(started[0], &byte, 1) == 1;
+        close(started[0]);
+        if (saving) std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself with " << status;
+        ASSERT_TRUE(saving && WIFSIGNALED(status)) << "the saver ended by itself with " << status;
         std::string bytes = ReadFile(profile);
         int which = -1;
         for (int v = 0; v < 3; ++v)
@@ -139,10 +149,12 @@ TEST(ProfileKill, killed_saves_leave_the_old_or_the_new_file_whole) {
     }
     std::printf("kills %d: start %d, a %d, b %d; temporary files of the last killed save: %zu\n", kills, seen[0],
                 seen[1], seen[2], Entries(dir).size() - 1);
-    EXPECT_GT(seen[1] + seen[2], 0) << "no save ever completed before a kill";
+    EXPECT_EQ(seen[0], 0);
+    EXPECT_GT(seen[2], 0) << "no kill ever came after a second save";
     // The next save clears what killed saves left behind.
     EXPECT_TRUE(WritePrivateProfileStringA("Server", "IP", "end", profile.c_str()));
     EXPECT_EQ(Entries(dir), std::set<std::string>{"KORVO.INI"});
+    RemoveTree(dir);
 }
 
 namespace {
@@ -202,6 +214,7 @@ TEST_P(OddProfile, odd_korvo_ini_neither_crashes_nor_loses_content) {
     if (S_ISDIR(st.st_mode)) {
         EXPECT_TRUE(Entries(profile).empty());
         EXPECT_TRUE(Has(boxTree, kBoxText)) << boxTree;
+        RemoveTree(windir);
         return;
     }
     std::string bytes = ReadFile(profile);
@@ -214,6 +227,7 @@ TEST_P(OddProfile, odd_korvo_ini_neither_crashes_nor_loses_content) {
         EXPECT_EQ(added, "IP=newhost\nUsername=\n");
     else
         EXPECT_TRUE(Has(added, "[Server]") && Has(added, "IP=newhost")) << added;
+    RemoveTree(windir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OddProfile, ::testing::ValuesIn(kOddFiles),

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -23,13 +24,18 @@ inline void WriteFile(const std::string &path, const std::string &bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// A path for this test: TempDir/<test name>-<name>.
+// A path for this test: TempDir/<test name>-<process>-<name>, so that the
+// default and the sanitized suites can run at the same time.
 inline std::string TestPath(const std::string &name) {
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string test = std::string(info->test_suite_name()) + "-" + info->name();
     for (char &c : test)
         if (c == '/') c = '-';
-    return ::testing::TempDir() + test + "-" + name;
+    return ::testing::TempDir() + test + "-" + std::to_string(getpid()) + "-" + name;
+}
+
+inline void RemoveTree(const std::string &path) {
+    std::system(("chmod -R u+rwx '" + path + "' 2>/dev/null; rm -rf '" + path + "'").c_str());
 }
 
 // An empty directory at path, made afresh.

@@ -29,9 +29,16 @@ protected:
         std::memset(&ConnectionState, 0, sizeof ConnectionState);
         appInstance = nullptr;
         w32::robot::ClearSteps();
-        w32::robot::OnFailure([](const std::string &m) { ADD_FAILURE() << "robot: " << m; });
+        // The first failure shows the windows, which tell what came up instead.
+        w32::robot::OnFailure([shown = false](const std::string &m) mutable {
+            ADD_FAILURE() << "robot: " << m << (shown ? "" : "\n" + w32::robot::DumpTree());
+            shown = true;
+        });
     }
-    void TearDown() override { w32::ResetLayer(); }
+    void TearDown() override {
+        w32::ResetLayer();
+        reliability::RemoveTree(windowsDirectory);
+    }
 
     std::string ProfilePath() const { return windowsDirectory + "/KORVO.INI"; }
     void ProposeServer(const std::string &server) const {

@@ -193,7 +193,9 @@ TEST(engine, fetching_past_the_end_and_from_null_is_harmless) {
 
 TEST(engine, a_server_stopped_during_a_listing_ends_it_with_a_text) {
     if (!Engine().HasServer()) GTEST_SKIP() << "the embedded engine has no server";
-    const int views = 1500;
+    // More rows than the first batch and the one asked for ahead of it
+    // hold, so that the listing needs the server after it has stopped.
+    const int views = 4000;
     Engine().CreateDatabase("korvo_many");
     std::string sql;
     for (int i = 0; i < views; ++i) sql += "CREATE VIEW many_" + std::to_string(i) + " AS SELECT 1 AS one;";

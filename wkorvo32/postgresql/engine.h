@@ -17,6 +17,17 @@ struct ResultClearer {
 };
 using QueryResult = std::unique_ptr<PGresult, ResultClearer>;
 
+// A batch asked for ahead of time, still on its way.  Any other command
+// on the session first takes it in, since a connection carries one
+// command at a time.
+class PendingBatch {
+public:
+    virtual void TakeIn() = 0;
+
+protected:
+    ~PendingBatch() = default;
+};
+
 // One server session.  Listings read through cursors inside one read-only
 // transaction, which stays open while any cursor does.
 struct Session {
@@ -29,6 +40,12 @@ struct Session {
     int openCursors = 0;
     int cursorsMade = 0;
     bool transactionFailed = false;
+    PendingBatch *pending = nullptr;
+
+    // Makes the connection free for a command of its own.
+    void Settle() {
+        if (pending != nullptr) pending->TakeIn();
+    }
 };
 using SessionPtr = std::shared_ptr<Session>;
 

@@ -11,13 +11,17 @@ namespace {
 // Rows per FETCH: few round trips, and memory bounded whatever the count.
 constexpr int kBatchRows = 1000;
 
-// A cursor over a query, read batch by batch as the caller fetches.
-class Cursor {
+// A cursor over a query, read batch by batch as the caller fetches.  The
+// next batch is asked for as soon as a full one arrives, so that the server
+// produces it while the caller works through the current one.
+class Cursor final : public PendingBatch {
 public:
     Cursor(SessionPtr session, const char *sql, const std::vector<std::string> &values)
         : session_(std::move(session)) {
+        session_->Settle();
         PGconn *conn = session_->conn;
         name_ = "korvo_cursor_" + std::to_string(++session_->cursorsMade);
+        fetch_ = "FETCH FORWARD " + std::to_string(kBatchRows) + " FROM " + name_;
         if (session_->openCursors == 0) {
             Run(conn, "BEGIN READ ONLY");
             session_->transactionFailed = false;
@@ -49,7 +53,7 @@ public:
             return nullptr;
         }
         try {
-            batch_ = Run(session_->conn, ("FETCH FORWARD " + std::to_string(kBatchRows) + " FROM " + name_).c_str());
+            batch_ = NextBatch();
         } catch (...) {
             batch_.reset();
             failed_ = true;
@@ -62,16 +66,52 @@ public:
             Release(true);
             return nullptr;
         }
+        if (PQntuples(batch_.get()) == kBatchRows) AskAhead();
         row = row_;
         return batch_.get();
     }
 
+    // Takes in the batch asked for ahead, whatever became of it.
+    void TakeIn() override {
+        if (!asked_) return;
+        asked_ = false;
+        if (session_->pending == this) session_->pending = nullptr;
+        PGresult *last = nullptr;
+        while (PGresult *r = PQgetResult(session_->conn)) {
+            if (last != nullptr) PQclear(last);
+            last = r;
+        }
+        ahead_.reset(last);
+    }
+
 private:
+    void AskAhead() {
+        session_->Settle();
+        if (PQsendQuery(session_->conn, fetch_.c_str()) == 1) {
+            asked_ = true;
+            session_->pending = this;
+        }
+    }
+
+    QueryResult NextBatch() {
+        TakeIn();
+        if (!ahead_) {
+            session_->Settle();
+            return Run(session_->conn, fetch_.c_str());
+        }
+        QueryResult batch = std::move(ahead_);
+        if (PQresultStatus(batch.get()) != PGRES_TUPLES_OK) FailWith(session_->conn, batch.get());
+        return batch;
+    }
+
     // Closes the cursor and, with the last one, ends the transaction.
     // Failures here are dropped: the listing has ended either way.
     void Release(bool clean) {
+        TakeIn();
+        ahead_.reset();
         if (!open_) return;
         open_ = false;
+        session_->Settle();
         PGconn *conn = session_->conn;
         if (!clean) session_->transactionFailed = true;
         bool usable = PQstatus(conn) == CONNECTION_OK;
@@ -82,7 +122,10 @@ private:
 
     SessionPtr session_;
     std::string name_;
+    std::string fetch_;
     QueryResult batch_;
+    QueryResult ahead_;
+    bool asked_ = false;
     int row_ = 0;
     bool open_ = false;
     bool failed_ = false;
@@ -188,6 +231,7 @@ std::unique_ptr<NameStream> ListNames(const SessionPtr &session, const char *sql
 }
 
 std::unique_ptr<FieldStream> ListFieldsOf(const SessionPtr &session, const std::string &table) {
+    session->Settle();
     return std::make_unique<Fields>(session, Resolve(session->conn, table));
 }
 

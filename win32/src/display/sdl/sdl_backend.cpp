@@ -1,11 +1,27 @@
 // Bringing up the SDL display, and the size of the desktop it shows.
 #include <stdlib.h>
 
+#include <cstring>
+
 #include "display/sdl/sdl_display.h"
+
+// Last: its macros (None, Bool, Status) would clash with the layer's names.
+#include <X11/Xlib.h>
 
 namespace w32 {
 namespace sdl {
 namespace {
+
+XErrorHandler previousXErrorHandler = nullptr;
+
+// A window the layer has just destroyed can still be named by a request
+// SDL sends for it (raising, focus, state); the X server then answers
+// BadWindow, and Xlib's default handler would end the program.  Such
+// errors say only that the window is gone.
+int IgnoreVanishedWindows(::Display *display, XErrorEvent *error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+    return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
+}
 
 // The desktop has a bell of its own only through the window system, which
 // SDL does not reach; a beep stays silent here.
@@ -32,6 +48,8 @@ DisplayBackend *SdlBackend() {
     // surface costs a tenth of a second at start and gains nothing here.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) sdl::previousXErrorHandler = XSetErrorHandler(sdl::IgnoreVanishedWindows);
     // Gives the desktop back its settings and closes the bus connections.
     atexit(SDL_Quit);
     SDL_StartTextInput();

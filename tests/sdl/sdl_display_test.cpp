@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "desktop.h"
 
@@ -161,6 +162,38 @@ TEST_F(SdlDisplay, typed_keys_reach_the_program_as_characters) {
     EXPECT_EQ(WaitExit(p, 5000), 5);
     typed += ReadOutput(p);
     EXPECT_NE(typed.find("char 61\nchar 5a\nchar 31\nchar 20\nchar c3\nchar a9\n"), std::string::npos) << typed;
+}
+
+TEST_F(SdlDisplay, edit_fields_cut_and_paste_through_the_desktop_clipboard) {
+    Program p = LaunchOnDesktop(WKORVORS_EXE);
+    unsigned long main = FindWindow(kMainTitle);
+    ASSERT_NE(main, 0u);
+    // Database > Setup... from the keyboard: F10, Down, then its mnemonic.
+    Shell("xdotool windowfocus --sync " + std::to_string(main) + " key --delay 50 F10 Down s");
+    unsigned long setup = FindWindow("Configure WINKORVO.INI");
+    ASSERT_NE(setup, 0u);
+    // Tab from OK past Cancel into the IP field; type, select it all, copy.
+    Shell("xdotool windowfocus --sync " + std::to_string(setup) +
+          " key --delay 30 Tab Tab type --delay 20 copied-text");
+    Shell("xdotool key --delay 30 shift+Home ctrl+c");
+    std::string copied;
+    EXPECT_TRUE(WaitFor([&] {
+        copied = Shell("timeout 2 xclip -o -selection clipboard 2>/dev/null");
+        return copied == "copied-text";
+    }, 3000)) << "[" << copied << "]";
+    // Another program's text pasted into the Port field, then OK.
+    Shell("printf 4242 | timeout 10 xclip -selection clipboard -loops 2 >/dev/null 2>&1 &");
+    WaitFor([&] { return Shell("timeout 2 xclip -o -selection clipboard 2>/dev/null") == "4242"; }, 3000);
+    Shell("xdotool windowfocus --sync " + std::to_string(setup) + " key --delay 30 Tab ctrl+v Return");
+    std::string ini;
+    EXPECT_TRUE(WaitFor([&] {
+        std::ifstream in(scratch_ + "/KORVO.INI");
+        ini.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !ini.empty();
+    }, 5000));
+    EXPECT_EQ(ini, "[Server]\nIP=copied-text\nPort=4242\nUsername=\n");
+    Shell("xdotool windowfocus --sync " + std::to_string(main) + " key alt+F4");
+    EXPECT_EQ(WaitExit(p, 5000), 0);
 }
 
 }  // namespace

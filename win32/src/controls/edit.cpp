@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "display/backend.h"
 #include "controls/control.h"
 #include "controls/controls.h"
 #include "controls/edit_text.h"
@@ -37,10 +38,7 @@ struct EditState {
 
 // The text that Ctrl+X and Ctrl+C leave and Ctrl+V takes, shared by every
 // edit field of the process.
-std::string &Clipboard() {
-    static std::string clipboard;
-    return clipboard;
-}
+
 
 DWORD StyleOf(HWND edit) { return DWORD(GetWindowLongA(edit, GWL_STYLE)); }
 
@@ -177,7 +175,7 @@ void DeleteSelectionOr(HWND edit, EditState *s, bool forward) {
 }
 
 void Copy(EditState *s) {
-    if (s->edit.HasSelection()) Clipboard() = s->edit.Selected();
+    if (s->edit.HasSelection()) SetClipboardText(s->edit.Selected());
 }
 
 void Cut(HWND edit, EditState *s) {
@@ -189,7 +187,8 @@ void Cut(HWND edit, EditState *s) {
 
 void Paste(HWND edit, EditState *s) {
     // A single line takes the clipboard's text up to its first line break.
-    std::string text = Clipboard().substr(0, Clipboard().find_first_of("\r\n"));
+    std::string clipboard = GetClipboardText();
+    std::string text = clipboard.substr(0, clipboard.find_first_of("\r\n"));
     if (!text.empty()) TypeText(edit, s, text);
 }
 

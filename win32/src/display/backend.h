@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 namespace w32 {
@@ -37,11 +38,19 @@ struct DisplayBackend {
     // some when `wait` is set.  Returns false when the display is gone.
     bool (*pumpEvents)(void *data, std::vector<InputEvent> *out, bool wait, int timeoutMs);
     void (*beep)(void *data);
+    // The desktop's clipboard, as UTF-8 text; null where the display has
+    // none, and the layer keeps a clipboard of its own.
+    void (*setClipboardText)(void *data, const char *text);
+    bool (*getClipboardText)(void *data, std::string *text);
 };
 
 // The back-end in use, chosen on first use from W32_BACKEND and the
 // environment.
 DisplayBackend &Display();
+
+// The clipboard that edit controls cut, copy and paste with.
+void SetClipboardText(const std::string &text);
+std::string GetClipboardText();
 
 // The size of the screen that windows are placed on.
 SIZE ScreenSize();

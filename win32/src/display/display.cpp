@@ -65,6 +65,28 @@ DisplayBackend &Display() {
     return *chosen;
 }
 
+namespace {
+std::string &OwnClipboard() {
+    static std::string clipboard;
+    return clipboard;
+}
+}  // namespace
+
+void SetClipboardText(const std::string &text) {
+    DisplayBackend &d = Display();
+    if (d.setClipboardText != nullptr)
+        d.setClipboardText(d.data, text.c_str());
+    else
+        OwnClipboard() = text;
+}
+
+std::string GetClipboardText() {
+    DisplayBackend &d = Display();
+    std::string text;
+    if (d.getClipboardText != nullptr && d.getClipboardText(d.data, &text)) return text;
+    return d.getClipboardText != nullptr ? std::string() : OwnClipboard();
+}
+
 // Headless windows live on a fixed virtual screen; real ones on the desktop.
 SIZE ScreenSize() {
     if (strcmp(Display().name, "sdl") == 0 && sdlScreenSize != nullptr) return sdlScreenSize();

@@ -35,6 +35,7 @@ Surface &Screen() {
 DisplayBackend &HeadlessBackend() {
     static DisplayBackend backend{
         "headless", nullptr, Nothing, Nothing, NothingShown, Nothing, Nothing, Nothing, Nothing, Pump, Beep,
+        nullptr, nullptr,  // no desktop clipboard: the layer keeps its own
     };
     return backend;
 }

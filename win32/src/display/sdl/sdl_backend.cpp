@@ -1,7 +1,6 @@
 // Bringing up the SDL display, and the size of the desktop it shows.
 #include <stdlib.h>
 
-#include <cstring>
 
 #include "display/sdl/sdl_display.h"
 
@@ -21,6 +20,16 @@ XErrorHandler previousXErrorHandler = nullptr;
 int IgnoreVanishedWindows(::Display *display, XErrorEvent *error) {
     if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
     return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
+}
+
+void SetClipboard(void *, const char *text) { SDL_SetClipboardText(text); }
+
+bool GetClipboard(void *, std::string *text) {
+    char *got = SDL_GetClipboardText();
+    if (got == nullptr) return false;
+    *text = got;
+    SDL_free(got);
+    return true;
 }
 
 // The desktop has a bell of its own only through the window system, which
@@ -47,9 +56,9 @@ DisplayBackend *SdlBackend() {
     // Frames go straight to the X server; a GPU renderer behind the window
     // surface costs a tenth of a second at start and gains nothing here.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Before SDL starts, so that SDL keeps it as the handler it restores.
+    sdl::previousXErrorHandler = XSetErrorHandler(sdl::IgnoreVanishedWindows);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
-    const char *driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0) sdl::previousXErrorHandler = XSetErrorHandler(sdl::IgnoreVanishedWindows);
     // Gives the desktop back its settings and closes the bus connections.
     atexit(SDL_Quit);
     SDL_StartTextInput();
@@ -65,6 +74,8 @@ DisplayBackend *SdlBackend() {
         sdl::Present,
         sdl::PumpEvents,
         sdl::Beep,
+        sdl::SetClipboard,
+        sdl::GetClipboard,
     };
     return &backend;
 }

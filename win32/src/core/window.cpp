@@ -42,10 +42,25 @@ void CollectTree(HWND h, std::vector<HWND> &out) {
 
 // ---- handle table ------------------------------------------------------------
 
+// The last window looked up: messages come in runs to the same window
+// (a list filled with 200,000 names is 200,000 sends to one control).
+static uintptr_t lastLookupKey = 0;
+static Window *lastLookupWindow = nullptr;
+
+static void ForgetLookup() {
+    lastLookupKey = 0;
+    lastLookupWindow = nullptr;
+}
+
 Window *WindowFromHandle(HWND hwnd) {
+    uintptr_t key = reinterpret_cast<uintptr_t>(hwnd);
+    if (key == lastLookupKey && key != 0) return lastLookupWindow;
     auto &t = Table().windows;
-    auto it = t.find(reinterpret_cast<uintptr_t>(hwnd));
-    return it == t.end() ? nullptr : it->second.get();
+    auto it = t.find(key);
+    if (it == t.end()) return nullptr;
+    lastLookupKey = key;
+    lastLookupWindow = it->second.get();
+    return lastLookupWindow;
 }
 
 Window *ValidWindow(HWND hwnd) {
@@ -297,6 +312,7 @@ void FinalDestroy(HWND h) {
         Display().windowDestroyed(Display().data, w);
         if (w->menu != nullptr) DestroyMenu(w->menu);
     }
+    ForgetLookup();
     Table().windows.erase(reinterpret_cast<uintptr_t>(h));
 }
 
@@ -307,6 +323,7 @@ void DestroyAllWindows() {
         HWND h = Table().topLevels.back();
         if (!DestroyWindow(h)) FinalDestroy(h);
     }
+    ForgetLookup();
     Table().windows.clear();
     Table().cascade = 0;
     Table().next = 0x10010;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app.h"
+#include "catalog_queries.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
 
@@ -24,37 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The client library's queries (the fields query on a known table).
-const char kListTables[] =
-    "WITH path AS ("
-    "  SELECT n.oid, s.pos FROM unnest(pg_catalog.current_schemas(true)) WITH ORDINALITY AS s(name, pos)"
-    "  JOIN pg_catalog.pg_namespace n ON n.nspname = s.name), "
-    "shadowed AS ("
-    "  SELECT e.relname, min(q.pos) AS pos FROM pg_catalog.pg_class e JOIN path q ON q.oid = e.relnamespace"
-    "  WHERE q.pos < (SELECT max(pos) FROM path) GROUP BY e.relname) "
-    "SELECT CASE WHEN p.pos IS NOT NULL AND (s.pos IS NULL OR s.pos >= p.pos) THEN c.relname::text "
-    "ELSE n.nspname || '.' || c.relname END "
-    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-    "LEFT JOIN path p ON p.oid = c.relnamespace "
-    "LEFT JOIN shadowed s ON s.relname = c.relname "
-    "WHERE c.relkind IN ('r', 'v', 'm', 'f', 'p') "
-    "AND n.nspname <> 'information_schema' AND n.nspname !~ '^pg_'";
-const char kListFields[] =
-    "SELECT a.attname, "
-    "CASE WHEN t.typtype = 'd' THEN bt.typname ELSE t.typname END, "
-    "CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END, "
-    "a.attlen, "
-    "a.attnotnull OR (t.typtype = 'd' AND t.typnotnull), "
-    "a.attidentity <> '' OR (a.attgenerated = '' AND "
-    "  coalesce(pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false)), "
-    "coalesce(a.attnum = ANY (i.indkey), false) "
-    "FROM pg_catalog.pg_attribute a "
-    "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
-    "LEFT JOIN pg_catalog.pg_type bt ON bt.oid = t.typbasetype "
-    "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-    "LEFT JOIN pg_catalog.pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
-    "WHERE a.attrelid = 'wide'::regclass::oid AND a.attnum > 0 AND NOT a.attisdropped "
-    "ORDER BY a.attnum";
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -132,8 +102,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     try {
-        double bareListing = Bare(server, tables, kListTables, 1);
-        double bareFields = Bare(server, columns, kListFields, 1);
+        double bareListing = Bare(server, tables, korvo::postgresql::kListTables, 1);
+        double bareFields = Bare(server, columns, korvo_bench::PostgresFieldsQuery("wide").c_str(), 1);
         std::ofstream(out) << "open " << open << "\nbare_listing " << bareListing << "\nsheet " << sheet
                            << "\nbare_fields " << bareFields << "\n";
     } catch (const std::exception &error) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "bench_data.h"
+#include "catalog_queries.h"
 #include "measure.h"
 
 namespace fs = std::filesystem;
@@ -23,38 +24,6 @@ using namespace korvo_bench;
 
 namespace {
 
-// The client library's own catalog queries, as it sends them.
-const char kPostgresTables[] =
-    "WITH path AS ("
-    "  SELECT n.oid, s.pos FROM unnest(pg_catalog.current_schemas(true)) WITH ORDINALITY AS s(name, pos)"
-    "  JOIN pg_catalog.pg_namespace n ON n.nspname = s.name), "
-    "shadowed AS ("
-    "  SELECT e.relname, min(q.pos) AS pos FROM pg_catalog.pg_class e JOIN path q ON q.oid = e.relnamespace"
-    "  WHERE q.pos < (SELECT max(pos) FROM path) GROUP BY e.relname) "
-    "SELECT CASE WHEN p.pos IS NOT NULL AND (s.pos IS NULL OR s.pos >= p.pos) THEN c.relname::text "
-    "ELSE n.nspname || '.' || c.relname END "
-    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-    "LEFT JOIN path p ON p.oid = c.relnamespace "
-    "LEFT JOIN shadowed s ON s.relname = c.relname "
-    "WHERE c.relkind IN ('r', 'v', 'm', 'f', 'p') "
-    "AND n.nspname <> 'information_schema' AND n.nspname !~ '^pg_'";
-const char kPostgresFields[] =
-    "SELECT a.attname, "
-    "CASE WHEN t.typtype = 'd' THEN bt.typname ELSE t.typname END, "
-    "CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END, "
-    "a.attlen, "
-    "a.attnotnull OR (t.typtype = 'd' AND t.typnotnull), "
-    "a.attidentity <> '' OR (a.attgenerated = '' AND "
-    "  coalesce(pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false)), "
-    "coalesce(a.attnum = ANY (i.indkey), false) "
-    "FROM pg_catalog.pg_attribute a "
-    "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
-    "LEFT JOIN pg_catalog.pg_type bt ON bt.oid = t.typbasetype "
-    "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-    "LEFT JOIN pg_catalog.pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
-    "WHERE a.attrelid = '@TABLE@'::regclass::oid AND a.attnum > 0 AND NOT a.attisdropped "
-    "ORDER BY a.attnum";
-const char kMariadbTables[] = "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()";
 
 struct Options {
     std::string cache, program, library, systemLibrary, sqliteUncapped, phases, out;
@@ -335,7 +304,7 @@ int main(int argc, char **argv) {
                 row.commands.push_back(bench.Ours("wkorvors", pg.ServerName("postgres"), Bench::TablesScript(db, "key Escape\n"), o.library));
                 row.check = bench.DialogShown(row.commands[0]);
                 row.commands.push_back(Peer("psql -c '\\dt'", With(Words(Psql(pg, db)), {"-c", "\\dt"})));
-                row.commands.push_back(Peer("psql -At -c 'SELECT ...' (the catalog listing)", With(Words(Psql(pg, db)), {"-At", "-c", kPostgresTables})));
+                row.commands.push_back(Peer("psql -At -c 'SELECT ...' (the catalog listing)", With(Words(Psql(pg, db)), {"-At", "-c", korvo::postgresql::kListTables})));
                 bench.Add(row);
             }
             {
@@ -358,7 +327,7 @@ int main(int argc, char **argv) {
                 row.commands.push_back(bench.Ours("wkorvors", maria.ServerName(), Bench::TablesScript(db, "key Escape\n"), o.library));
                 row.check = bench.DialogShown(row.commands[0]);
                 row.commands.push_back(Peer("mariadb -e 'SHOW TABLES'", With(Words(mariadbCli), {db, "-e", "SHOW TABLES"})));
-                row.commands.push_back(Peer("mariadb -N -e 'SELECT ...' (the catalog listing)", With(Words(mariadbCli), {db, "-N", "-e", kMariadbTables})));
+                row.commands.push_back(Peer("mariadb -N -e 'SELECT ...' (the catalog listing)", With(Words(mariadbCli), {db, "-N", "-e", korvo::mariadb::kListTables})));
                 bench.Add(row);
             }
         };
@@ -370,7 +339,7 @@ int main(int argc, char **argv) {
                 row.commands.push_back(bench.Ours("wkorvors", pg.ServerName("postgres"), Bench::SheetScript(db, table), o.library));
                 row.check = bench.SheetDrawn(row.commands[0], last);
                 row.commands.push_back(Peer("psql -c '\\d " + table + "'", With(Words(Psql(pg, db)), {"-c", "\\d " + table})));
-                row.commands.push_back(Peer("psql -At -c 'SELECT ...' (the fields query)", With(Words(Psql(pg, db)), {"-At", "-c", Replace(kPostgresFields, "@TABLE@", table)})));
+                row.commands.push_back(Peer("psql -At -c 'SELECT ...' (the fields query)", With(Words(Psql(pg, db)), {"-At", "-c", korvo_bench::PostgresFieldsQuery(table)})));
                 bench.Add(row);
             }
             {

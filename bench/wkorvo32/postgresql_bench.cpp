@@ -9,44 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "catalog_queries.h"
 #include "listing_memory.h"
 #include "postgres_server.h"
 #include "wkorvo32.h"
 
 namespace {
 
-// The library's own queries, as it sends them.
-const char kCatalogQuery[] =
-    "WITH path AS ("
-    "  SELECT n.oid, s.pos FROM unnest(pg_catalog.current_schemas(true)) WITH ORDINALITY AS s(name, pos)"
-    "  JOIN pg_catalog.pg_namespace n ON n.nspname = s.name), "
-    "shadowed AS ("
-    "  SELECT e.relname, min(q.pos) AS pos FROM pg_catalog.pg_class e JOIN path q ON q.oid = e.relnamespace"
-    "  WHERE q.pos < (SELECT max(pos) FROM path) GROUP BY e.relname) "
-    "SELECT CASE WHEN p.pos IS NOT NULL AND (s.pos IS NULL OR s.pos >= p.pos) THEN c.relname::text "
-    "ELSE n.nspname || '.' || c.relname END "
-    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-    "LEFT JOIN path p ON p.oid = c.relnamespace "
-    "LEFT JOIN shadowed s ON s.relname = c.relname "
-    "WHERE c.relkind IN ('r', 'v', 'm', 'f', 'p') "
-    "AND n.nspname <> 'information_schema' AND n.nspname !~ '^pg_'";
 
-const char kFieldsQuery[] =
-    "SELECT a.attname, "
-    "CASE WHEN t.typtype = 'd' THEN bt.typname ELSE t.typname END, "
-    "CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END, "
-    "a.attlen, "
-    "a.attnotnull OR (t.typtype = 'd' AND t.typnotnull), "
-    "a.attidentity <> '' OR (a.attgenerated = '' AND "
-    "  coalesce(pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false)), "
-    "coalesce(a.attnum = ANY (i.indkey), false) "
-    "FROM pg_catalog.pg_attribute a "
-    "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
-    "LEFT JOIN pg_catalog.pg_type bt ON bt.oid = t.typbasetype "
-    "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-    "LEFT JOIN pg_catalog.pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
-    "WHERE a.attrelid = 'wide'::regclass::oid AND a.attnum > 0 AND NOT a.attisdropped "
-    "ORDER BY a.attnum";
 
 korvo_test::PostgresServer &Server() {
     static korvo_test::PostgresServer server;
@@ -109,7 +79,7 @@ void BM_BareCatalogQuery(benchmark::State &state) {
     size_t peak = 0;
     for (auto _ : state) {
         korvo_bench::HeapPeak heap;
-        PGresult *result = PQexec(conn, kCatalogQuery);
+        PGresult *result = PQexec(conn, korvo::postgresql::kListTables);
         heap.Sample();
         int rows = PQntuples(result);
         for (int i = 0; i < rows; ++i) benchmark::DoNotOptimize(PQgetvalue(result, i, 0));
@@ -139,7 +109,7 @@ void BM_ListFieldsOf1600Columns(benchmark::State &state) {
 void BM_BareFieldsQueryOf1600Columns(benchmark::State &state) {
     PGconn *conn = OpenLibpq(DatabaseWith(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        PGresult *result = PQexec(conn, kFieldsQuery);
+        PGresult *result = PQexec(conn, korvo_bench::PostgresFieldsQuery("wide").c_str());
         int rows = PQntuples(result);
         for (int i = 0; i < rows; ++i) benchmark::DoNotOptimize(PQgetvalue(result, i, 0));
         PQclear(result);

@@ -3,6 +3,7 @@
 //
 // Input: section, key and value (FuzzedDataProvider strings, each ended by
 // "\" and one more byte), then the file's bytes.
+#include <strings.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <windows.h>
 
@@ -61,16 +62,8 @@ std::string Trimmed(std::string s) {
     return s;
 }
 
-bool SameName(const std::string &a, const std::string &b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+bool SameName(const std::string &a, const std::string &b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
 
 }  // namespace
 

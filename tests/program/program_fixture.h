@@ -17,6 +17,7 @@
 #include "connection_state.h"
 #include "fake_wkorvo32.h"
 #include "gdi/trace.h"
+#include "window_text.h"
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -53,29 +54,9 @@ protected:
     bool ProfileExists() const { return std::ifstream(ProfilePath()).good(); }
 
     static HWND Active() { return GetForegroundWindow(); }
-    static std::string Caption(HWND window) {
-        char text[256] = {};
-        GetWindowTextA(window, text, sizeof text);
-        return text;
-    }
-    static std::string ItemText(HWND dialog, int id) {
-        char text[512] = {};
-        GetDlgItemTextA(dialog, id, text, sizeof text);
-        return text;
-    }
-    // The text a message box shows: its static children's texts.
-    static std::string BoxText(HWND box) {
-        std::string all;
-        for (HWND c = GetWindow(box, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
-            char name[32] = {};
-            GetClassNameA(c, name, sizeof name);
-            if (strcasecmp(name, "Static") != 0) continue;
-            char text[256] = {};
-            GetWindowTextA(c, text, sizeof text);
-            all += text;
-        }
-        return all;
-    }
+    static std::string Caption(HWND window) { return window_text::Caption(window); }
+    static std::string ItemText(HWND dialog, int id) { return window_text::ItemText(dialog, id); }
+    static std::string BoxText(HWND box) { return window_text::BoxText(box); }
     static std::vector<std::string> Calls() { return {fake::Log().begin(), fake::Log().end()}; }
 
     static HWND MainWindow() { return FindWindowA("GenericWClass", "Windows Korvo Schema Viewer"); }

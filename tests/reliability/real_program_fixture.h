@@ -16,6 +16,7 @@
 
 #include "connection_state.h"
 #include "program_process.h"
+#include "window_text.h"
 
 class RealProgramTest : public ::testing::Test {
 protected:
@@ -48,24 +49,8 @@ protected:
     static int RunProgram() { return w32::robot::Run(WinMain); }
 
     static HWND Active() { return GetForegroundWindow(); }
-    static std::string Caption(HWND window) {
-        char text[256] = {};
-        GetWindowTextA(window, text, sizeof text);
-        return text;
-    }
-    // The text a message box shows: its static children's texts.
-    static std::string BoxText(HWND box) {
-        std::string all;
-        for (HWND c = GetWindow(box, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
-            char name[32] = {};
-            GetClassNameA(c, name, sizeof name);
-            if (strcasecmp(name, "Static") != 0) continue;
-            char text[512] = {};
-            GetWindowTextA(c, text, sizeof text);
-            all += text;
-        }
-        return all;
-    }
+    static std::string Caption(HWND window) { return window_text::Caption(window); }
+    static std::string BoxText(HWND box) { return window_text::BoxText(box); }
     // "caption: text" of the active window, read at the robot's next step.
     static void ReadBox(std::string *into) {
         w32::robot::Then([into] { *into = Caption(Active()) + ": " + BoxText(Active()); });

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "mariadb/engine.h"
+#include "mariadb/queries.h"
 
 namespace korvo::mariadb {
 
@@ -9,8 +10,6 @@ namespace {
 constexpr unsigned int kDefaultPort = 3306;
 constexpr unsigned int kConnectTimeoutSeconds = 10;
 
-const char kListDatabases[] = "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA";
-const char kListTables[] = "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()";
 
 class MariadbConnection : public Connection {
 public:

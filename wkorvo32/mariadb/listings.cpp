@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "mariadb/engine.h"
+#include "mariadb/queries.h"
 #include "wkorvo32.h"
 
 namespace korvo::mariadb {
@@ -93,10 +94,6 @@ private:
     Query query_;
 };
 
-const char kListFields[] =
-    "SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, IS_NULLABLE, COLUMN_KEY, EXTRA "
-    "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
-    "ORDER BY ORDINAL_POSITION";
 
 long long Number(const Query &query, size_t column) {
     return query.IsNull(column) ? -1 : std::atoll(query.Text(column).c_str());

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "postgresql/engine.h"
+#include "postgresql/queries.h"
 #include "wkorvo32.h"
 
 namespace korvo::postgresql {
@@ -153,22 +154,6 @@ private:
     Cursor cursor_;
 };
 
-const char kListFields[] =
-    "SELECT a.attname, "
-    "CASE WHEN t.typtype = 'd' THEN bt.typname ELSE t.typname END, "
-    "CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END, "
-    "a.attlen, "
-    "a.attnotnull OR (t.typtype = 'd' AND t.typnotnull), "
-    "a.attidentity <> '' OR (a.attgenerated = '' AND "
-    "  coalesce(pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false)), "
-    "coalesce(a.attnum = ANY (i.indkey), false) "
-    "FROM pg_catalog.pg_attribute a "
-    "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
-    "LEFT JOIN pg_catalog.pg_type bt ON bt.oid = t.typbasetype "
-    "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-    "LEFT JOIN pg_catalog.pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
-    "WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped "
-    "ORDER BY a.attnum";
 
 class Fields : public FieldStream {
 public:

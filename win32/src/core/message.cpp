@@ -295,7 +295,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT first, UINT last, UINT rem
 
 BOOL WINAPI WaitMessage(void) {
     MSG m;
-    if (Retrieve(&m, nullptr, 0, 0, false, true)) return TRUE;
+    Retrieve(&m, nullptr, 0, 0, false, true);  // leaves the message queued
     return TRUE;
 }
 

@@ -125,8 +125,11 @@ void PaintNonClient(Window *w) {
             FillRect(dc, &bar, GetSysColorBrush(COLOR_ACTIVECAPTION));
             textLeft = icon.right + 4;
         }
+        // The title ends before the leftmost caption button there is.
         RECT close = CloseBoxRect(w);
-        RECT text{textLeft, cap.top, close.left > 0 ? MinBoxRect(w).left > 0 ? MinBoxRect(w).left - 2 : close.left - 2 : cap.right - 2, cap.bottom};
+        RECT minimise = MinBoxRect(w);
+        LONG end = minimise.left > 0 ? minimise.left : close.left > 0 ? close.left : cap.right;
+        RECT text{textLeft, cap.top, end - 2, cap.bottom};
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         DrawTextA(dc, w->text.c_str(), int(w->text.size()), &text,

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text.h"
+#include "kernel/utf8.h"
 #include "gdi/surface.h"
 
 namespace {

@@ -1,6 +1,9 @@
-// "Port" and "Username" of the profile, read through the Win32 layer that
-// this program carries, as the real program does.
+// "Port" and "Username" of the profile, read through the Win32 layer's
+// profile service, as the real program does; also by a program of a
+// library user's own that links the library alone.
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
 #include <windows.h>
 
 #include <cstdlib>
@@ -69,6 +72,37 @@ TEST(profile, port_and_username_fill_what_the_server_name_leaves_open) {
         }
         if (handle >= 0) CloseServer(handle);
     }
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+ProgramRun RunStandaloneClient(const std::string &serverName) {
+    std::string command = std::string("'") + STANDALONE_CLIENT + "' '" + serverName + "' 2>&1";
+    ProgramRun run;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(profile, a_program_linking_only_the_library_reads_the_same_profile) {
+    std::string port = std::to_string(server->port());
+    Profile(port, PostgresServer::kUser);
+    ProgramRun connected = RunStandaloneClient("127.0.0.1:" + port);
+    EXPECT_EQ(connected.status, 0) << connected.output;
+    EXPECT_NE(connected.output.find("postgres\n"), std::string::npos) << connected.output;
+
+    Profile(port, "nobody");
+    ProgramRun refused = RunStandaloneClient("127.0.0.1:" + port);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "connection to server at \"127.0.0.1\", port " + port +
+                                  " failed: FATAL:  role \"nobody\" does not exist\n");
 }
 
 }  // namespace

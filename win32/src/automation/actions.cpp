@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "automation/actions.h"
+#include "automation/png_writer.h"
 #include "core/menubar.h"
 #include "core/message.h"
 #include "core/window.h"

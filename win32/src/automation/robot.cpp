@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "automation/actions.h"
+#include "automation/png_writer.h"
 #include "core/message.h"
 #include "core/window.h"
 #include "display/backend.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/text.h"
+#include "kernel/utf8.h"
 
 namespace w32 {
 namespace {

@@ -1,6 +1,6 @@
 #include "controls/edit_text.h"
 
-#include "core/text.h"
+#include "kernel/utf8.h"
 
 namespace w32 {
 namespace {

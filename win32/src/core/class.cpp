@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/text.h"
+#include "kernel/utf8.h"
 #include "core/window.h"
 
 namespace w32 {

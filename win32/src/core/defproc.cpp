@@ -2,7 +2,7 @@
 // passes on.
 #include "core/input.h"
 #include "core/menubar.h"
-#include "core/text.h"
+#include "kernel/utf8.h"
 #include "core/window.h"
 #include "display/backend.h"
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "core/text.h"
+#include "kernel/utf8.h"
 #include "core/window.h"
 #include "display/backend.h"
 

@@ -59,6 +59,5 @@ SIZE ScreenSize();
 // virtual screen, as a user would see it.
 struct Surface;
 const Surface &ComposeVirtualScreen();
-bool WriteSurfacePng(const Surface &surface, const char *path);
 
 }  // namespace w32

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/backend.h"
+#include "gdi/dc.h"
 
 namespace w32 {
 
@@ -92,5 +93,10 @@ SIZE ScreenSize() {
     if (strcmp(Display().name, "sdl") == 0 && sdlScreenSize != nullptr) return sdlScreenSize();
     return SIZE{1024, 768};
 }
+
+namespace {
+// GDI's screen DCs measure the screen that the display shows.
+const bool screenSizeTold = (SetScreenSizeSource(&ScreenSize), true);
+}  // namespace
 
 }  // namespace w32

@@ -20,6 +20,12 @@
 namespace w32 {
 namespace {
 
+ScreenSizeSource screenSizeSource = nullptr;
+
+SIZE ScreenSizeForDC() {
+    return screenSizeSource != nullptr ? screenSizeSource() : SIZE{1024, 768};
+}
+
 std::unordered_map<HDC, std::unique_ptr<DC>> &DCs() {
     static std::unordered_map<HDC, std::unique_ptr<DC>> dcs;
     return dcs;
@@ -116,6 +122,8 @@ DCTarget *TargetOfDC(HDC dc) {
     DC *d = DCFromHandle(dc);
     return d == nullptr ? nullptr : &d->target;
 }
+
+void SetScreenSizeSource(ScreenSizeSource source) { screenSizeSource = source; }
 
 DC *DCFromHandle(HDC dc) {
     if (dc == nullptr) {
@@ -365,9 +373,9 @@ int WINAPI GetDeviceCaps(HDC dc, int index) {
     case LOGPIXELSY:
         return 96;
     case HORZRES:
-        return d->ownSurface ? d->ownSurface->width : GetSystemMetrics(SM_CXSCREEN);
+        return d->ownSurface ? d->ownSurface->width : ScreenSizeForDC().cx;
     case VERTRES:
-        return d->ownSurface ? d->ownSurface->height : GetSystemMetrics(SM_CYSCREEN);
+        return d->ownSurface ? d->ownSurface->height : ScreenSizeForDC().cy;
     case BITSPIXEL:
         return 32;
     }

@@ -56,4 +56,9 @@ void CloseAllDCs();
 // The selected font, realized on first use.
 Font &CurrentFont(DC &dc);
 
+// The screen's size, for DCs without a surface of their own.  The window
+// system, which owns the display, tells GDI where to ask.
+using ScreenSizeSource = SIZE (*)();
+void SetScreenSizeSource(ScreenSizeSource source);
+
 }  // namespace w32

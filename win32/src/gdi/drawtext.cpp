@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/text.h"
+#include "kernel/utf8.h"
 #include "gdi/dc.h"
 #include "gdi/font.h"
 #include "gdi/raster.h"

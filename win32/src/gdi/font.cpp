@@ -19,7 +19,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/text.h"
+#include "kernel/utf8.h"
 #include "gdi/objects.h"
 
 namespace w32 {

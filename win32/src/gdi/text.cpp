@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/text.h"
+#include "kernel/utf8.h"
 #include "gdi/dc.h"
 #include "gdi/font.h"
 #include "gdi/text_line.h"

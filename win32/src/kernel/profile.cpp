@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text.h"
+#include "kernel/utf8.h"
 #include "kernel/profile_store.h"
 #include "kernel/profile_text.h"
 #include "w32/kernel.h"

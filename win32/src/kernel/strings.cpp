@@ -6,7 +6,7 @@
 #include <strings.h>
 #include <string.h>
 
-#include "core/text.h"
+#include "kernel/utf8.h"
 
 extern "C" {
 

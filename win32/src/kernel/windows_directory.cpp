@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/text.h"
+#include "kernel/utf8.h"
 #include "kernel/program_name.h"
 #include "w32/kernel.h"
 

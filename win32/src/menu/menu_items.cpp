@@ -9,7 +9,7 @@
 #include "menu/menu.h"
 #include "menu/menu_table.h"
 
-#include "core/text.h"
+#include "kernel/utf8.h"
 
 namespace w32 {
 namespace {

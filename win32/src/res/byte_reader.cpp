@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/text.h"
+#include "kernel/utf8.h"
 
 namespace w32 {
 

@@ -1,4 +1,4 @@
-// Text conversions of the layer.  The ANSI code page is UTF-8.
+// UTF-8 text of the layer, which every area builds on.  The ANSI code page is UTF-8.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "core/text.h"
+#include "kernel/utf8.h"
 
 #include <cstring>
 

@@ -4,8 +4,7 @@
 
 #include <vector>
 
-#include "display/backend.h"
-#include "gdi/surface.h"
+#include "automation/png_writer.h"
 
 namespace w32 {
 

@@ -185,13 +185,15 @@ TEST_F(SdlDisplay, edit_fields_cut_and_paste_through_the_desktop_clipboard) {
     Shell("printf 4242 | timeout 10 xclip -selection clipboard -loops 2 >/dev/null 2>&1 &");
     WaitFor([&] { return Shell("timeout 2 xclip -o -selection clipboard 2>/dev/null") == "4242"; }, 3000);
     Shell("xdotool windowfocus --sync " + std::to_string(setup) + " key --delay 30 Tab ctrl+v Return");
+    // Setup saves its three keys one after the other: wait for the last.
+    const std::string saved = "[Server]\nIP=copied-text\nPort=4242\nUsername=\n";
     std::string ini;
-    EXPECT_TRUE(WaitFor([&] {
+    WaitFor([&] {
         std::ifstream in(scratch_ + "/KORVO.INI");
         ini.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return !ini.empty();
-    }, 5000));
-    EXPECT_EQ(ini, "[Server]\nIP=copied-text\nPort=4242\nUsername=\n");
+        return ini == saved;
+    }, 5000);
+    EXPECT_EQ(ini, saved);
     Shell("xdotool windowfocus --sync " + std::to_string(main) + " key alt+F4");
     EXPECT_EQ(WaitExit(p, 5000), 0);
 }

@@ -15,6 +15,7 @@
 #include "automation/actions.h"
 #include "automation/png_writer.h"
 #include "core/menubar.h"
+#include "core/desktop.h"
 #include "core/message.h"
 #include "core/window.h"
 #include "display/backend.h"

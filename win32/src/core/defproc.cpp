@@ -1,5 +1,6 @@
 // DefWindowProcA: what a window does with the messages its procedure
 // passes on.
+#include "core/desktop.h"
 #include "core/input.h"
 #include "core/menubar.h"
 #include "kernel/utf8.h"
@@ -111,7 +112,7 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam,
         w->text = text ? text : "";
         if (IsTopLevel(w)) {
             MarkNonClientDirty(w);
-            Display().captionChanged(Display().data, w);
+            TellDisplayCaption(w);
         }
         return TRUE;
     }

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "core/desktop.h"
 #include "core/input.h"
 #include "core/message.h"
 #include "core/window.h"
@@ -198,6 +199,10 @@ bool ConvertMouse(const InputEvent &e, MSG *msg) {
 }  // namespace
 
 bool ConvertInput(const InputEvent &e, MSG *msg) {
+    if (IsDesktopEvent(e)) {
+        ApplyDesktopEvent(e);
+        return false;
+    }
     switch (e.kind) {
     case InputEvent::Key: return ConvertKey(e, msg);
     case InputEvent::Char: {
@@ -284,7 +289,7 @@ void ActivateWindow(HWND hwnd) {
             if (!tops.empty() && tops.back() != hwnd) {
                 std::erase(tops, hwnd);
                 tops.push_back(hwnd);
-                Display().windowRaised(Display().data, w);
+                TellDisplayRaised(w);
             }
         }
         return;
@@ -316,7 +321,7 @@ void ActivateWindow(HWND hwnd) {
         std::erase(tops, t);
         tops.push_back(t);
     }
-    Display().windowRaised(Display().data, w);
+    TellDisplayRaised(w);
     SendMessageA(hwnd, WM_NCACTIVATE, TRUE, 0);
     if (IsWindow(hwnd)) SendMessageA(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
     if (Window *nw = WindowFromHandle(hwnd)) MarkNonClientDirty(nw);

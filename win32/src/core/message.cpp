@@ -8,6 +8,7 @@
 #include <deque>
 #include <time.h>
 
+#include "core/desktop.h"
 #include "core/input.h"
 #include "core/message.h"
 #include "core/window.h"
@@ -146,19 +147,25 @@ int MsUntilNextTimer() {
 }
 
 void PresentChangedSurfaces() {
-    DisplayBackend &d = Display();
     for (HWND h : TopLevelWindows()) {
         Window *w = WindowFromHandle(h);
         if (w == nullptr || !w->surfaceDirty || !IsShown(w)) continue;
-        d.present(d.data, w);
+        TellDisplayPresent(w);
     }
 }
 
+// What the desktop did to a window is applied at once, as the desktop
+// did it; input waits in the queue for its message.
 bool PumpDisplay(bool wait, int timeoutMs) {
     std::vector<InputEvent> events;
     DisplayBackend &d = Display();
     d.pumpEvents(d.data, &events, wait, timeoutMs);
-    for (const InputEvent &e : events) Q().input.push_back(e);
+    for (const InputEvent &e : events) {
+        if (IsDesktopEvent(e))
+            ApplyDesktopEvent(e);
+        else
+            Q().input.push_back(e);
+    }
     return !events.empty();
 }
 

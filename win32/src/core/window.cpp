@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "kernel/utf8.h"
+#include "core/desktop.h"
 #include "core/window.h"
 #include "display/backend.h"
 
@@ -309,7 +310,7 @@ void FinalDestroy(HWND h) {
         if (p != nullptr) std::erase(p->children, h);
     } else {
         std::erase(Table().topLevels, h);
-        Display().windowDestroyed(Display().data, w);
+        TellDisplayDestroyed(w);
         if (w->menu != nullptr) DestroyMenu(w->menu);
     }
     ForgetLookup();
@@ -388,7 +389,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     } else {
         // New top-level windows go in front; owned windows above owners.
         Table().topLevels.push_back(h);
-        Display().windowCreated(Display().data, w);
+        TellDisplayCreated(w);
     }
 
     CREATESTRUCTA cs{};
@@ -581,7 +582,7 @@ void ResizeWindowTo(Window *w, const RECT &newRect, bool sendSize) {
         InvalidateClient(w, nullptr, true, true);
         MarkNonClientDirty(w);
     }
-    if (IsTopLevel(w)) Display().windowMoved(Display().data, w);
+    if (IsTopLevel(w)) TellDisplayMoved(w);
     MarkSurfaceDirty(w);
     if (sendSize && sizeChanged) {
         WPARAM type = IsMinimized(w) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
@@ -637,7 +638,7 @@ void MakeShown(Window *w) {
     InvalidateClient(w, nullptr, true, true);
     MarkNonClientDirty(w);
     if (IsTopLevel(w))
-        Display().windowShown(Display().data, w, true);
+        TellDisplayShown(w, true);
     else
         MarkSurfaceDirty(w);
 }
@@ -663,7 +664,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         HWND focus = GetFocus();
         if (focus == window || (focus && IsChild(window, focus))) SetFocus(nullptr);
         if (top) {
-            Display().windowShown(Display().data, w, false);
+            TellDisplayShown(w, false);
             if (ActiveWindowHandle() == window) ActivateWindow(NextWindowToActivate(window));
         } else {
             Window *p = WindowFromHandle(w->parent);
@@ -764,7 +765,7 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
         auto &tops = Table().topLevels;
         std::erase(tops, window);
         tops.push_back(window);
-        Display().windowRaised(Display().data, w);
+        TellDisplayRaised(w);
     }
     if (flags & SWP_SHOWWINDOW) ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);

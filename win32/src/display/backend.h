@@ -1,6 +1,9 @@
 // The display back-end: the one place that knows how top-level windows
 // reach a screen.  A back-end is a struct of operations with a private
-// data pointer; the headless one keeps a virtual screen for snapshots.
+// data pointer.  It sees a top-level window only through a narrow view
+// (TopLevelView) and reports what the desktop did to one as an input
+// event; the window core alone decides what follows.  The headless
+// back-end keeps a virtual screen for snapshots.
 #pragma once
 
 #include <windows.h>
@@ -10,30 +13,61 @@
 
 namespace w32 {
 
-struct Window;
+struct Surface;
 
-// Input as a display delivers it, before the layer turns it into messages.
+// What a back-end sees of a top-level window.
+struct TopLevelView {
+    HWND handle = nullptr;
+    HWND owner = nullptr;
+    RECT rect{};              // on the screen
+    const char *caption = ""; // UTF-8
+    DWORD style = 0;          // WS_VISIBLE, WS_MINIMIZE, WS_MAXIMIZE, WS_CAPTION, ...
+    bool popupMenu = false;   // a drop-down or window menu
+    int frame = 0;            // border thickness on every side
+    int captionHeight = 0;    // below the top border
+    const Surface *surface = nullptr;  // the whole window, non-client area included
+    void *native = nullptr;   // what the back-end returned from windowCreated
+};
+
+// Input as a display delivers it, before the layer turns it into messages,
+// and what the desktop did to a window.
 struct InputEvent {
-    enum Kind { Key, Char, MouseMove, MouseDown, MouseUp, Wheel, Close } kind = Key;
+    enum Kind {
+        Key, Char, MouseMove, MouseDown, MouseUp, Wheel,
+        Close,      // the desktop's close button
+        Moved,      // the user moved or sized the window to `rect`
+        Minimized, Maximized,
+        Restored,   // `maximized`: the desktop brought it back maximised
+        Activated,  // the desktop gave the window the focus
+        Exposed,    // the desktop needs the window's pixels again
+    } kind = Key;
     UINT vk = 0;            // Key: virtual-key code
     bool down = false;      // Key: pressed or released
     unsigned char byte = 0; // Char: one byte of UTF-8 text
     POINT pt{};             // mouse: screen coordinates
     int button = 0;         // 0 left, 1 right, 2 middle
     int wheel = 0;          // Wheel: WHEEL_DELTA multiples
-    HWND window = nullptr;  // Close: the window whose close button was used
+    HWND window = nullptr;  // the desktop events: the window concerned
+    RECT rect{};            // Moved, Maximized, Restored: where the desktop has it
+    bool maximized = false; // Restored
 };
+
+inline bool IsDesktopEvent(const InputEvent &e) {
+    return e.kind >= InputEvent::Moved;
+}
 
 struct DisplayBackend {
     const char *name;
     void *data;
-    void (*windowCreated)(void *data, Window *w);
-    void (*windowDestroyed)(void *data, Window *w);
-    void (*windowShown)(void *data, Window *w, bool shown);
-    void (*windowMoved)(void *data, Window *w);     // rect or size changed
-    void (*windowRaised)(void *data, Window *w);    // activated / z-order
-    void (*captionChanged)(void *data, Window *w);
-    void (*present)(void *data, Window *w);         // the surface changed
+    // Returns the back-end's own record of the window, handed back in
+    // every later view of it (null: the window is never seen).
+    void *(*windowCreated)(void *data, const TopLevelView &w);
+    void (*windowDestroyed)(void *data, const TopLevelView &w);
+    void (*windowShown)(void *data, const TopLevelView &w, bool shown);
+    void (*windowMoved)(void *data, const TopLevelView &w);     // rect or size changed
+    void (*windowRaised)(void *data, const TopLevelView &w);    // activated / z-order
+    void (*captionChanged)(void *data, const TopLevelView &w);
+    void (*present)(void *data, const TopLevelView &w);         // the surface changed
     // Appends pending input; waits up to `timeoutMs` (-1: forever) for
     // some when `wait` is set.  Returns false when the display is gone.
     bool (*pumpEvents)(void *data, std::vector<InputEvent> *out, bool wait, int timeoutMs);
@@ -42,6 +76,15 @@ struct DisplayBackend {
     // none, and the layer keeps a clipboard of its own.
     void (*setClipboardText)(void *data, const char *text);
     bool (*getClipboardText)(void *data, std::string *text);
+    SIZE (*screenSize)(void *data);
+};
+
+// The back-ends this layer knows, in the order they are tried when
+// W32_BACKEND names none.
+struct BackendEntry {
+    const char *name;
+    bool (*available)();           // could it work here?
+    DisplayBackend *(*create)();   // null when it could not start after all
 };
 
 // The back-end in use, chosen on first use from W32_BACKEND and the
@@ -55,9 +98,8 @@ std::string GetClipboardText();
 // The size of the screen that windows are placed on.
 SIZE ScreenSize();
 
-// Headless only: composes every visible top-level window onto the
-// virtual screen, as a user would see it.
-struct Surface;
-const Surface &ComposeVirtualScreen();
+// Composes the given windows, back first, onto a virtual screen of that
+// size, as a user would see them: the snapshots of scripts and tests.
+const Surface &ComposeHeadlessScreen(const std::vector<TopLevelView> &backToFront, SIZE size);
 
 }  // namespace w32

@@ -1,4 +1,5 @@
-// Choosing the display back-end.
+// Choosing the display back-end from a small table of those the layer
+// knows, and what every part of the layer asks of the chosen one.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,13 +18,18 @@ DisplayBackend &HeadlessBackend();
 
 namespace {
 
-using BackendEntry = DisplayBackend *(*)();
-using ScreenSizeEntry = SIZE (*)();
-ScreenSizeEntry sdlScreenSize = nullptr;
+bool HasDesktop() {
+    const char *x = getenv("DISPLAY");
+    const char *wayland = getenv("WAYLAND_DISPLAY");
+    return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+bool Always() { return true; }
 
 // The SDL display lives in a module of its own, beside the program or in
 // the directory it was built in; W32_SDL_MODULE names another.
 DisplayBackend *LoadSdlBackend() {
+    using Entry = DisplayBackend *(*)();
     std::vector<std::string> candidates;
     if (const char *m = getenv("W32_SDL_MODULE"); m != nullptr && *m != '\0') candidates.push_back(m);
     char self[4096];
@@ -40,29 +46,50 @@ DisplayBackend *LoadSdlBackend() {
     for (const std::string &path : candidates) {
         void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr) continue;
-        auto backend = reinterpret_cast<BackendEntry>(dlsym(module, "w32_sdl_backend"));
-        sdlScreenSize = reinterpret_cast<ScreenSizeEntry>(dlsym(module, "w32_sdl_screen_size"));
-        if (backend == nullptr || sdlScreenSize == nullptr) continue;
+        auto backend = reinterpret_cast<Entry>(dlsym(module, "w32_sdl_backend"));
+        if (backend == nullptr) continue;
         return backend();
     }
     return nullptr;
 }
 
+DisplayBackend *CreateHeadless() { return &HeadlessBackend(); }
+
+const BackendEntry kBackends[] = {
+    {"sdl", HasDesktop, LoadSdlBackend},
+    {"headless", Always, CreateHeadless},
+};
+
+const BackendEntry *FindBackend(const char *name) {
+    for (const BackendEntry &entry : kBackends)
+        if (strcmp(entry.name, name) == 0) return &entry;
+    return nullptr;
+}
+
+DisplayBackend *Choose() {
+    const char *want = getenv("W32_BACKEND");
+    if (want != nullptr && *want != '\0') {
+        const BackendEntry *entry = FindBackend(want);
+        if (entry == nullptr) {
+            fprintf(stderr, "W32_BACKEND=%s is not a display; using headless\n", want);
+        } else if (DisplayBackend *chosen = entry->create()) {
+            return chosen;
+        } else {
+            fprintf(stderr, "the %s display is not available; using headless\n", want);
+        }
+        return CreateHeadless();
+    }
+    for (const BackendEntry &entry : kBackends) {
+        if (!entry.available()) continue;
+        if (DisplayBackend *chosen = entry.create()) return chosen;
+    }
+    return CreateHeadless();
+}
+
 }  // namespace
 
 DisplayBackend &Display() {
-    static DisplayBackend *chosen = nullptr;
-    if (chosen != nullptr) return *chosen;
-    const char *want = getenv("W32_BACKEND");
-    if (want != nullptr && *want != '\0' && strcmp(want, "headless") != 0 && strcmp(want, "sdl") != 0)
-        fprintf(stderr, "W32_BACKEND=%s is not a display; using headless\n", want);
-    bool haveDisplay = (getenv("DISPLAY") && *getenv("DISPLAY")) || (getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY"));
-    bool trySdl = want ? strcmp(want, "sdl") == 0 : haveDisplay;
-    if (trySdl) chosen = LoadSdlBackend();
-    if (chosen == nullptr) {
-        if (want && strcmp(want, "sdl") == 0) fprintf(stderr, "the SDL display is not available; using headless\n");
-        chosen = &HeadlessBackend();
-    }
+    static DisplayBackend *chosen = Choose();
     return *chosen;
 }
 
@@ -88,10 +115,9 @@ std::string GetClipboardText() {
     return d.getClipboardText != nullptr ? std::string() : OwnClipboard();
 }
 
-// Headless windows live on a fixed virtual screen; real ones on the desktop.
 SIZE ScreenSize() {
-    if (strcmp(Display().name, "sdl") == 0 && sdlScreenSize != nullptr) return sdlScreenSize();
-    return SIZE{1024, 768};
+    DisplayBackend &d = Display();
+    return d.screenSize(d.data);
 }
 
 namespace {

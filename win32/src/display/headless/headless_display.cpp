@@ -5,14 +5,17 @@
 
 #include <algorithm>
 
-#include "core/window.h"
 #include "display/backend.h"
+#include "gdi/surface.h"
 
 namespace w32 {
 namespace {
 
-void Nothing(void *, Window *) {}
-void NothingShown(void *, Window *, bool) {}
+constexpr SIZE kScreen{1024, 768};
+
+void *Created(void *, const TopLevelView &) { return nullptr; }
+void Nothing(void *, const TopLevelView &) {}
+void NothingShown(void *, const TopLevelView &, bool) {}
 
 bool Pump(void *, std::vector<InputEvent> *, bool wait, int timeoutMs) {
     if (!wait) return true;
@@ -25,6 +28,8 @@ bool Pump(void *, std::vector<InputEvent> *, bool wait, int timeoutMs) {
 
 void Beep(void *) {}
 
+SIZE ScreenSizeOf(void *) { return kScreen; }
+
 Surface &Screen() {
     static Surface screen;
     return screen;
@@ -34,27 +39,25 @@ Surface &Screen() {
 
 DisplayBackend &HeadlessBackend() {
     static DisplayBackend backend{
-        "headless", nullptr, Nothing, Nothing, NothingShown, Nothing, Nothing, Nothing, Nothing, Pump, Beep,
+        "headless", nullptr, Created, Nothing, NothingShown, Nothing, Nothing, Nothing, Nothing, Pump, Beep,
         nullptr, nullptr,  // no desktop clipboard: the layer keeps its own
+        ScreenSizeOf,
     };
     return backend;
 }
 
-const Surface &ComposeVirtualScreen() {
-    EnsureNonClientPainted();
+const Surface &ComposeHeadlessScreen(const std::vector<TopLevelView> &backToFront, SIZE size) {
     Surface &screen = Screen();
-    SIZE size = ScreenSize();
     screen.Resize(size.cx, size.cy, 0);
     std::fill(screen.pixels.begin(), screen.pixels.end(), PixelFromColorRef(GetSysColor(COLOR_BACKGROUND)));
-    for (HWND h : TopLevelWindows()) {
-        Window *w = WindowFromHandle(h);
-        if (!IsShown(w) || !w->surface) continue;
-        const Surface &s = *w->surface;
+    for (const TopLevelView &w : backToFront) {
+        if (!(w.style & WS_VISIBLE) || w.surface == nullptr) continue;
+        const Surface &s = *w.surface;
         for (int y = 0; y < s.height; ++y) {
-            int sy = w->rect.top + y;
+            int sy = w.rect.top + y;
             if (sy < 0 || sy >= screen.height) continue;
             for (int x = 0; x < s.width; ++x) {
-                int sx = w->rect.left + x;
+                int sx = w.rect.left + x;
                 if (sx < 0 || sx >= screen.width) continue;
                 screen.Row(sy)[sx] = s.Row(y)[x];
             }

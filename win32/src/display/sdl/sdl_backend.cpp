@@ -76,14 +76,18 @@ DisplayBackend *SdlBackend() {
         sdl::Beep,
         sdl::SetClipboard,
         sdl::GetClipboard,
+        sdl::ScreenSize,
     };
     return &backend;
 }
 
-SIZE SdlScreenSize() {
+namespace sdl {
+
+SIZE ScreenSize(void *) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return SIZE{1024, 768};
     return SIZE{bounds.w, bounds.h};
 }
 
+}  // namespace sdl
 }  // namespace w32

@@ -10,7 +10,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/window.h"
 #include "display/backend.h"
 
 namespace w32::sdl {
@@ -20,11 +19,12 @@ struct GeometryRequest {
     Uint64 madeAt;  // SDL ticks
 };
 
+// The back-end's record of a top-level window: its desktop window and the
+// last view of it the layer gave.
 struct NativeWindow {
     SDL_Window *window = nullptr;
-    HWND handle = nullptr;
+    TopLevelView view;       // surface and native not kept: they come with each call
     bool decorated = false;
-    bool popupMenu = false;
     // Geometry this program asked for and whose echo from the desktop has
     // not arrived yet; anything else that arrives came from the user.
     std::deque<GeometryRequest> requestedSizes;
@@ -38,14 +38,14 @@ struct DisplayState {
 
 DisplayState &State();
 
-NativeWindow *NativeOf(const Window *w);
+NativeWindow *NativeOf(const TopLevelView &w);
 NativeWindow *NativeById(Uint32 id);
 
 // The part of the window's surface that the desktop window shows, in
 // window coordinates.
-RECT ShownPart(const Window *w);
+RECT ShownPart(const NativeWindow &n);
 // Where that part's top-left corner is on the screen.
-POINT ShownOrigin(const Window *w);
+POINT ShownOrigin(const NativeWindow &n);
 
 void RememberRequest(std::deque<GeometryRequest> &requests, SDL_Point value);
 // True when `value` answers one of the requests (which it then retires,
@@ -53,14 +53,16 @@ void RememberRequest(std::deque<GeometryRequest> &requests, SDL_Point value);
 bool IsEchoOfRequest(std::deque<GeometryRequest> &requests, SDL_Point value);
 
 // Backend operations.
-void WindowCreated(void *data, Window *w);
-void WindowDestroyed(void *data, Window *w);
-void WindowShown(void *data, Window *w, bool shown);
-void WindowMoved(void *data, Window *w);
-void WindowRaised(void *data, Window *w);
-void CaptionChanged(void *data, Window *w);
-void Present(void *data, Window *w);
+void *WindowCreated(void *data, const TopLevelView &w);
+void WindowDestroyed(void *data, const TopLevelView &w);
+void WindowShown(void *data, const TopLevelView &w, bool shown);
+void WindowMoved(void *data, const TopLevelView &w);
+void WindowRaised(void *data, const TopLevelView &w);
+void CaptionChanged(void *data, const TopLevelView &w);
+void Present(void *data, const TopLevelView &w);
 bool PumpEvents(void *data, std::vector<InputEvent> *out, bool wait, int timeoutMs);
+// The size of the desktop the windows are placed on.
+SIZE ScreenSize(void *data);
 
 // The Win32 virtual-key code of a key, or 0 when it has none.
 UINT VirtualKeyOf(const SDL_Keysym &key);

@@ -7,98 +7,67 @@
 namespace w32::sdl {
 namespace {
 
-Window *WindowOf(const NativeWindow *n) { return n ? WindowFromHandle(n->handle) : nullptr; }
-
 POINT ToScreen(const NativeWindow *n, int x, int y) {
-    Window *w = WindowOf(n);
-    if (w == nullptr) return POINT{x, y};
-    POINT o = ShownOrigin(w);
+    POINT o = ShownOrigin(*n);
     return POINT{o.x + x, o.y + y};
 }
 
 // The window rectangle that puts the shown part where the desktop has it.
-RECT RectForDesktop(const Window *w, const NativeWindow *n) {
+RECT RectForDesktop(const NativeWindow *n) {
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(n->window, &x, &y);
     SDL_GetWindowSize(n->window, &width, &height);
-    RECT all = WindowSizeRect(w);
-    RECT part = ShownPart(w);
+    const RECT &r = n->view.rect;
+    RECT all{0, 0, r.right - r.left, r.bottom - r.top};
+    RECT part = ShownPart(*n);
     int left = x - part.left, top = y - part.top;
     return RECT{left, top, left + width + (all.right - part.right) + part.left,
                 top + height + (all.bottom - part.bottom) + part.top};
 }
 
-void FollowDesktop(Window *w, const NativeWindow *n) {
-    if (IsMinimized(w)) return;
-    RECT r = RectForDesktop(w, n);
-    if (!EqualRect(&r, &w->rect)) ResizeWindowTo(w, r, true);
+InputEvent DesktopEvent(InputEvent::Kind kind, NativeWindow *n) {
+    InputEvent e;
+    e.kind = kind;
+    e.window = n->view.handle;
+    return e;
 }
 
-// The shown, enabled window that keeps `top` disabled, front first.
-HWND EnabledOwnedWindow(HWND top) {
-    auto &tops = TopLevelWindows();
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-        Window *t = WindowFromHandle(*it);
-        if (t == nullptr || !IsShown(t)) continue;
-        for (Window *o = t->owner ? WindowFromHandle(t->owner) : nullptr; o != nullptr;
-             o = o->owner ? WindowFromHandle(o->owner) : nullptr) {
-            if (o->handle == top) return (t->style & WS_DISABLED) ? nullptr : *it;
-        }
-    }
-    return nullptr;
-}
-
-void FocusGained(NativeWindow *n) {
-    Window *w = WindowOf(n);
-    // Only the latest focus counts: earlier ones were overtaken while
-    // queued.
-    if (w == nullptr || n->popupMenu || SDL_GetKeyboardFocus() != n->window) return;
-    if (w->handle == ActiveWindowHandle() || IsMinimized(w)) return;
-    if (w->style & WS_DISABLED) {
-        HWND popup = EnabledOwnedWindow(w->handle);
-        if (popup != nullptr && popup != ActiveWindowHandle()) ActivateWindow(popup);
-        return;
-    }
-    ActivateWindow(w->handle);
+// Reports where the desktop has the window; until the layer answers, the
+// mouse is placed by that rectangle.
+void ReportGeometry(InputEvent::Kind kind, NativeWindow *n, std::vector<InputEvent> *out, bool maximized = false) {
+    InputEvent e = DesktopEvent(kind, n);
+    e.rect = RectForDesktop(n);
+    e.maximized = maximized;
+    if (!(n->view.style & WS_MINIMIZE)) n->view.rect = e.rect;
+    out->push_back(e);
 }
 
 void WindowEvent(const SDL_WindowEvent &e, std::vector<InputEvent> *out) {
     NativeWindow *n = NativeById(e.windowID);
-    Window *w = WindowOf(n);
-    if (w == nullptr) return;
-    HWND h = w->handle;
+    if (n == nullptr) return;
     switch (e.event) {
-    case SDL_WINDOWEVENT_CLOSE: {
-        InputEvent close;
-        close.kind = InputEvent::Close;
-        close.window = h;
-        out->push_back(close);
-        break;
-    }
-    case SDL_WINDOWEVENT_EXPOSED: Present(nullptr, w); break;
+    case SDL_WINDOWEVENT_CLOSE: out->push_back(DesktopEvent(InputEvent::Close, n)); break;
+    case SDL_WINDOWEVENT_EXPOSED: out->push_back(DesktopEvent(InputEvent::Exposed, n)); break;
     case SDL_WINDOWEVENT_RESIZED:
-        if (!IsEchoOfRequest(n->requestedSizes, SDL_Point{e.data1, e.data2})) FollowDesktop(w, n);
+        if (!IsEchoOfRequest(n->requestedSizes, SDL_Point{e.data1, e.data2})) ReportGeometry(InputEvent::Moved, n, out);
         break;
     case SDL_WINDOWEVENT_MOVED:
-        if (!IsEchoOfRequest(n->requestedPositions, SDL_Point{e.data1, e.data2})) FollowDesktop(w, n);
+        if (!IsEchoOfRequest(n->requestedPositions, SDL_Point{e.data1, e.data2}))
+            ReportGeometry(InputEvent::Moved, n, out);
         break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        if (!IsMinimized(w)) ShowWindow(h, SW_MINIMIZE);
-        break;
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        if (!(w->style & WS_MAXIMIZE)) ShowWindow(h, SW_SHOWMAXIMIZED);
-        if ((w = WindowFromHandle(h)) != nullptr) FollowDesktop(w, n);
-        break;
+    case SDL_WINDOWEVENT_MINIMIZED: out->push_back(DesktopEvent(InputEvent::Minimized, n)); break;
+    case SDL_WINDOWEVENT_MAXIMIZED: ReportGeometry(InputEvent::Maximized, n, out); break;
     case SDL_WINDOWEVENT_RESTORED:
-        if (IsMinimized(w) || (w->style & WS_MAXIMIZE)) {
-            // Restoring from the taskbar brings back a maximised window
-            // maximised; the desktop tells which it did.
-            bool desktopMaximized = (SDL_GetWindowFlags(n->window) & SDL_WINDOW_MAXIMIZED) != 0;
-            ShowWindow(h, desktopMaximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
-        }
-        if ((w = WindowFromHandle(h)) != nullptr) FollowDesktop(w, n);
+        // Restoring from the taskbar brings back a maximised window
+        // maximised; the desktop tells which it did.
+        ReportGeometry(InputEvent::Restored, n, out, (SDL_GetWindowFlags(n->window) & SDL_WINDOW_MAXIMIZED) != 0);
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: FocusGained(n); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // Only the latest focus counts: earlier ones were overtaken while
+        // queued.  Drop-down menus never take the activation.
+        if (!n->view.popupMenu && SDL_GetKeyboardFocus() == n->window)
+            out->push_back(DesktopEvent(InputEvent::Activated, n));
+        break;
     default: break;
     }
 }

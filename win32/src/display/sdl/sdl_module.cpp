@@ -5,8 +5,6 @@
 
 namespace w32 {
 DisplayBackend *SdlBackend();
-SIZE SdlScreenSize();
 }  // namespace w32
 
 extern "C" __attribute__((visibility("default"))) w32::DisplayBackend *w32_sdl_backend() { return w32::SdlBackend(); }
-extern "C" __attribute__((visibility("default"))) SIZE w32_sdl_screen_size() { return w32::SdlScreenSize(); }

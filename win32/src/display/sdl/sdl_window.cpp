@@ -3,14 +3,16 @@
 #include <algorithm>
 
 #include "display/sdl/sdl_display.h"
+#include "gdi/surface.h"
 
 namespace w32::sdl {
 namespace {
 
-bool IsMenuPopup(const Window *w) { return w->cls != nullptr && w->cls->name == "#32768"; }
-
 // A window with a caption gets the desktop's own title bar and frame.
-bool WantsDecoration(const Window *w) { return (w->style & WS_CAPTION) == WS_CAPTION && !IsMenuPopup(w); }
+bool WantsDecoration(const TopLevelView &w) { return (w.style & WS_CAPTION) == WS_CAPTION && !w.popupMenu; }
+
+bool IsShown(const TopLevelView &w) { return (w.style & WS_VISIBLE) != 0; }
+bool IsMinimized(const TopLevelView &w) { return (w.style & WS_MINIMIZE) != 0; }
 
 // How long the desktop may take to answer a geometry request.
 constexpr Uint64 kEchoWindowMs = 1000;
@@ -19,6 +21,17 @@ void ForgetOldRequests(std::deque<GeometryRequest> &requests) {
     Uint64 now = SDL_GetTicks64();
     while (!requests.empty() && (now - requests.front().madeAt > kEchoWindowMs || requests.size() > 8))
         requests.pop_front();
+}
+
+// Remembers the view, without what only lasts for the call.
+NativeWindow *Update(const TopLevelView &w) {
+    NativeWindow *n = NativeOf(w);
+    if (n == nullptr) return nullptr;
+    n->view = w;
+    n->view.surface = nullptr;
+    n->view.caption = "";
+    n->view.native = nullptr;
+    return n;
 }
 
 }  // namespace
@@ -39,7 +52,7 @@ bool IsEchoOfRequest(std::deque<GeometryRequest> &requests, SDL_Point value) {
     return false;
 }
 
-NativeWindow *NativeOf(const Window *w) { return static_cast<NativeWindow *>(w->native); }
+NativeWindow *NativeOf(const TopLevelView &w) { return static_cast<NativeWindow *>(w.native); }
 
 NativeWindow *NativeById(Uint32 id) {
     auto &byId = State().byId;
@@ -47,61 +60,60 @@ NativeWindow *NativeById(Uint32 id) {
     return it == byId.end() ? nullptr : it->second;
 }
 
-RECT ShownPart(const Window *w) {
-    RECT all = WindowSizeRect(w);
-    const NativeWindow *n = NativeOf(w);
-    bool decorated = n != nullptr ? n->decorated : WantsDecoration(w);
-    if (!decorated) return all;
-    NonClientMetrics m = NonClientOf(w);
-    RECT part{m.frame, m.frame + m.caption, all.right - m.frame, all.bottom - m.frame};
+RECT ShownPart(const NativeWindow &n) {
+    const RECT &r = n.view.rect;
+    RECT all{0, 0, r.right - r.left, r.bottom - r.top};
+    if (!n.decorated) return all;
+    int frame = n.view.frame;
+    RECT part{frame, frame + n.view.captionHeight, all.right - frame, all.bottom - frame};
     if (part.right < part.left) part.right = part.left;
     if (part.bottom < part.top) part.bottom = part.top;
     return part;
 }
 
-POINT ShownOrigin(const Window *w) {
-    RECT part = ShownPart(w);
-    return POINT{w->rect.left + part.left, w->rect.top + part.top};
+POINT ShownOrigin(const NativeWindow &n) {
+    RECT part = ShownPart(n);
+    return POINT{n.view.rect.left + part.left, n.view.rect.top + part.top};
 }
 
-void WindowCreated(void *, Window *w) {
+void *WindowCreated(void *, const TopLevelView &w) {
     auto *n = new NativeWindow;
-    n->handle = w->handle;
+    n->view = w;
+    n->view.surface = nullptr;
+    n->view.caption = "";
     n->decorated = WantsDecoration(w);
-    n->popupMenu = IsMenuPopup(w);
-    w->native = n;
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!n->decorated) flags |= SDL_WINDOW_BORDERLESS;
-    if (n->decorated && (w->style & WS_THICKFRAME)) flags |= SDL_WINDOW_RESIZABLE;
-    if (n->popupMenu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
-    RECT part = ShownPart(w);
-    POINT at = ShownOrigin(w);
+    if (n->decorated && (w.style & WS_THICKFRAME)) flags |= SDL_WINDOW_RESIZABLE;
+    if (w.popupMenu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    RECT part = ShownPart(*n);
+    POINT at = ShownOrigin(*n);
     int width = std::max(1, int(part.right - part.left));
     int height = std::max(1, int(part.bottom - part.top));
-    n->window = SDL_CreateWindow(w->text.c_str(), at.x, at.y, width, height, flags);
+    n->window = SDL_CreateWindow(w.caption, at.x, at.y, width, height, flags);
     if (n->window == nullptr) {
         // The window lives on without a desktop window; it is never seen.
-        w->native = nullptr;
         delete n;
-        return;
+        return nullptr;
     }
     State().byId[SDL_GetWindowID(n->window)] = n;
-    Window *owner = w->owner ? WindowFromHandle(w->owner) : nullptr;
-    NativeWindow *ownerNative = owner ? NativeOf(owner) : nullptr;
-    if (ownerNative != nullptr && !n->popupMenu) SDL_SetWindowModalFor(n->window, ownerNative->window);
+    NativeWindow *ownerNative = nullptr;
+    for (const auto &[id, other] : State().byId)
+        if (other->view.handle == w.owner && w.owner != nullptr) ownerNative = other;
+    if (ownerNative != nullptr && !w.popupMenu) SDL_SetWindowModalFor(n->window, ownerNative->window);
+    return n;
 }
 
-void WindowDestroyed(void *, Window *w) {
+void WindowDestroyed(void *, const TopLevelView &w) {
     NativeWindow *n = NativeOf(w);
     if (n == nullptr) return;
     State().byId.erase(SDL_GetWindowID(n->window));
     SDL_DestroyWindow(n->window);
     delete n;
-    w->native = nullptr;
 }
 
-void WindowShown(void *, Window *w, bool shown) {
-    NativeWindow *n = NativeOf(w);
+void WindowShown(void *, const TopLevelView &w, bool shown) {
+    NativeWindow *n = Update(w);
     if (n == nullptr) return;
     if (!shown) {
         SDL_HideWindow(n->window);
@@ -111,8 +123,8 @@ void WindowShown(void *, Window *w, bool shown) {
     if (IsMinimized(w)) SDL_MinimizeWindow(n->window);
 }
 
-void WindowMoved(void *, Window *w) {
-    NativeWindow *n = NativeOf(w);
+void WindowMoved(void *, const TopLevelView &w) {
+    NativeWindow *n = Update(w);
     if (n == nullptr) return;
     Uint32 flags = SDL_GetWindowFlags(n->window);
     if (IsMinimized(w)) {
@@ -121,12 +133,12 @@ void WindowMoved(void *, Window *w) {
         if (IsShown(w) && !(flags & SDL_WINDOW_MINIMIZED)) SDL_MinimizeWindow(n->window);
         return;
     }
-    bool maximized = (w->style & WS_MAXIMIZE) != 0;
+    bool maximized = (w.style & WS_MAXIMIZE) != 0;
     if ((flags & SDL_WINDOW_MINIMIZED) || (!maximized && (flags & SDL_WINDOW_MAXIMIZED))) SDL_RestoreWindow(n->window);
     // A window the desktop has maximised has the size the desktop gives it.
     if (!(maximized && (flags & SDL_WINDOW_MAXIMIZED))) {
-        RECT part = ShownPart(w);
-        POINT at = ShownOrigin(w);
+        RECT part = ShownPart(*n);
+        POINT at = ShownOrigin(*n);
         SDL_Point size{std::max(1, int(part.right - part.left)), std::max(1, int(part.bottom - part.top))};
         int cw = 0, ch = 0, cx = 0, cy = 0;
         SDL_GetWindowSize(n->window, &cw, &ch);
@@ -143,33 +155,33 @@ void WindowMoved(void *, Window *w) {
     if (maximized && !(flags & SDL_WINDOW_MAXIMIZED)) SDL_MaximizeWindow(n->window);
 }
 
-void WindowRaised(void *, Window *w) {
-    NativeWindow *n = NativeOf(w);
+void WindowRaised(void *, const TopLevelView &w) {
+    NativeWindow *n = Update(w);
     if (n == nullptr || !IsShown(w)) return;
     SDL_RaiseWindow(n->window);
 }
 
-void CaptionChanged(void *, Window *w) {
-    NativeWindow *n = NativeOf(w);
-    if (n != nullptr) SDL_SetWindowTitle(n->window, w->text.c_str());
+void CaptionChanged(void *, const TopLevelView &w) {
+    NativeWindow *n = Update(w);
+    if (n != nullptr) SDL_SetWindowTitle(n->window, w.caption);
 }
 
-void Present(void *, Window *w) {
-    EnsureNonClientPainted();
-    w->surfaceDirty = false;
-    NativeWindow *n = NativeOf(w);
-    if (n == nullptr || !w->surface || !IsShown(w) || IsMinimized(w)) return;
+void Present(void *, const TopLevelView &w) {
+    NativeWindow *n = Update(w);
+    if (n == nullptr || w.surface == nullptr || !IsShown(w) || IsMinimized(w)) return;
     SDL_Surface *target = SDL_GetWindowSurface(n->window);
     if (target == nullptr) return;
-    Surface &s = *w->surface;
-    RECT part = ShownPart(w);
+    const Surface &s = *w.surface;
+    RECT part = ShownPart(*n);
     SDL_Rect from{int(part.left), int(part.top), int(part.right - part.left), int(part.bottom - part.top)};
     // Until the desktop has caught up with a new size, the window may be
     // larger than the surface: that part shows the window colour.
     if (target->w > from.w || target->h > from.h) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 255, 255, 255));
     if (from.w > 0 && from.h > 0 && s.width > 0 && s.height > 0) {
-        SDL_Surface *source = SDL_CreateRGBSurfaceWithFormatFrom(s.pixels.data(), s.width, s.height, 32,
-                                                                 s.width * int(sizeof(Pixel)), SDL_PIXELFORMAT_RGB888);
+        // SDL only reads the pixels here.
+        SDL_Surface *source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel *>(s.pixels.data()), s.width,
+                                                                 s.height, 32, s.width * int(sizeof(Pixel)),
+                                                                 SDL_PIXELFORMAT_RGB888);
         if (source != nullptr) {
             SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
             SDL_Rect to{0, 0, from.w, from.h};

@@ -1,0 +1,126 @@
+// What the window core tells the display back-end, and what it does with
+// the desktop's reports.
+#include "core/desktop.h"
+
+#include "core/window.h"
+
+namespace w32 {
+
+namespace {
+
+DisplayBackend &D() { return Display(); }
+
+bool IsMenuPopup(const Window *w) { return w->cls != nullptr && w->cls->name == "#32768"; }
+
+}  // namespace
+
+TopLevelView ViewOf(const Window *w) {
+    TopLevelView v;
+    v.handle = w->handle;
+    v.owner = w->owner;
+    v.rect = w->rect;
+    v.caption = w->text.c_str();
+    v.style = w->style;
+    v.popupMenu = IsMenuPopup(w);
+    NonClientMetrics m = NonClientOf(w);
+    v.frame = m.frame;
+    v.captionHeight = m.caption;
+    v.surface = w->surface.get();
+    v.native = w->native;
+    return v;
+}
+
+void TellDisplayCreated(Window *w) { w->native = D().windowCreated(D().data, ViewOf(w)); }
+
+void TellDisplayDestroyed(Window *w) {
+    D().windowDestroyed(D().data, ViewOf(w));
+    w->native = nullptr;
+}
+
+void TellDisplayShown(Window *w, bool shown) { D().windowShown(D().data, ViewOf(w), shown); }
+void TellDisplayMoved(Window *w) { D().windowMoved(D().data, ViewOf(w)); }
+void TellDisplayRaised(Window *w) { D().windowRaised(D().data, ViewOf(w)); }
+void TellDisplayCaption(Window *w) { D().captionChanged(D().data, ViewOf(w)); }
+
+void TellDisplayPresent(Window *w) {
+    EnsureNonClientPainted();
+    w->surfaceDirty = false;
+    D().present(D().data, ViewOf(w));
+}
+
+namespace {
+
+void FollowDesktop(HWND h, const RECT &r) {
+    Window *w = WindowFromHandle(h);
+    if (w == nullptr || IsMinimized(w)) return;
+    if (!EqualRect(&r, &w->rect)) ResizeWindowTo(w, r, true);
+}
+
+// The shown, enabled window that keeps `top` disabled, front first.
+HWND EnabledOwnedWindow(HWND top) {
+    auto &tops = TopLevelWindows();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window *t = WindowFromHandle(*it);
+        if (t == nullptr || !IsShown(t)) continue;
+        for (Window *o = t->owner ? WindowFromHandle(t->owner) : nullptr; o != nullptr;
+             o = o->owner ? WindowFromHandle(o->owner) : nullptr) {
+            if (o->handle == top) return (t->style & WS_DISABLED) ? nullptr : *it;
+        }
+    }
+    return nullptr;
+}
+
+// The desktop focused a window: it becomes the active one, unless it is
+// disabled by a window it owns, which is activated instead.
+void Activated(HWND h) {
+    Window *w = WindowFromHandle(h);
+    if (w == nullptr || h == ActiveWindowHandle() || IsMinimized(w)) return;
+    if (w->style & WS_DISABLED) {
+        HWND popup = EnabledOwnedWindow(h);
+        if (popup != nullptr && popup != ActiveWindowHandle()) ActivateWindow(popup);
+        return;
+    }
+    ActivateWindow(h);
+}
+
+}  // namespace
+
+void ApplyDesktopEvent(const InputEvent &e) {
+    HWND h = e.window;
+    Window *w = WindowFromHandle(h);
+    if (w == nullptr || !IsTopLevel(w)) return;
+    switch (e.kind) {
+    case InputEvent::Moved: FollowDesktop(h, e.rect); break;
+    case InputEvent::Minimized:
+        if (!IsMinimized(w)) ShowWindow(h, SW_MINIMIZE);
+        break;
+    case InputEvent::Maximized:
+        if (!(w->style & WS_MAXIMIZE)) ShowWindow(h, SW_SHOWMAXIMIZED);
+        FollowDesktop(h, e.rect);
+        break;
+    case InputEvent::Restored:
+        // Brought back from an icon or from maximised, the window takes
+        // its own restored place, and the back-end is told so; otherwise
+        // it is where the desktop put it.
+        if (IsMinimized(w) || (w->style & WS_MAXIMIZE))
+            ShowWindow(h, e.maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
+        else
+            FollowDesktop(h, e.rect);
+        break;
+    case InputEvent::Activated: Activated(h); break;
+    case InputEvent::Exposed:
+        if (IsShown(w)) TellDisplayPresent(w);
+        break;
+    default: break;
+    }
+}
+
+const Surface &ComposeVirtualScreen() {
+    EnsureNonClientPainted();
+    std::vector<TopLevelView> views;
+    for (HWND h : TopLevelWindows())
+        if (Window *w = WindowFromHandle(h)) views.push_back(ViewOf(w));
+    return ComposeHeadlessScreen(views, ScreenSize());
+}
+
+}  // namespace w32

@@ -25,15 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string name(reinterpret_cast<const char *>(data), size);
     korvo::IsPortNumber(name);
     try {
-        korvo::ServerName parsed = korvo::ParseServerName(name);
-        if (auto *sqlite = std::get_if<korvo::SqliteTarget>(&parsed))
+        korvo::ClaimedName claimed = korvo::ClaimServerName(name);
+        Require(claimed.engine != nullptr, "a claimed name without its engine");
+        if (auto *sqlite = std::get_if<korvo::SqliteTarget>(&claimed.target))
             Require(!sqlite->directory.empty(), "a SQLite name without a directory");
-        else if (auto *pg = std::get_if<korvo::PostgresName>(&parsed))
-            CheckNetwork(pg->target);
         else
-            CheckNetwork(std::get<korvo::MariadbName>(parsed).target);
+            CheckNetwork(std::get<korvo::NetworkTarget>(claimed.target));
     } catch (const korvo::Failure &failure) {
-        Require(failure.text.rfind("server name must be", 0) == 0, "a failure that does not name the forms");
+        Require(failure.text == korvo::AcceptedForms(), "a failure that does not name the forms");
     }
     return 0;
 }

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <variant>
 
 #include "front/connections.h"
 #include "front/engine.h"
+#include "front/engines.h"
 #include "front/last_error.h"
 #include "front/profile.h"
 #include "front/result.h"
@@ -49,15 +49,11 @@ void ApplyProfile(NetworkTarget &target) {
 }
 
 std::unique_ptr<Connection> Open(const std::string &serverName) {
-    ServerName name = ParseServerName(serverName);
-    if (auto *sqlite = std::get_if<SqliteTarget>(&name)) return ConnectSqlite(*sqlite);
-    if (auto *postgres = std::get_if<PostgresName>(&name)) {
-        ApplyProfile(postgres->target);
-        return ConnectPostgres(postgres->target);
-    }
-    auto &mariadb = std::get<MariadbName>(name);
-    ApplyProfile(mariadb.target);
-    return ConnectMariadb(mariadb.target);
+    ClaimedName name = ClaimServerName(serverName);
+    const EngineDescription &engine = *name.engine;
+    if (engine.readsProfile) ApplyProfile(std::get<NetworkTarget>(name.target));
+    if (engine.connect != nullptr) return engine.connect(name.target);
+    return ConnectThroughModule(engine, std::get<NetworkTarget>(name.target));
 }
 
 ResultHandle NewResult(std::unique_ptr<NameStream> names) {

@@ -58,6 +58,7 @@ struct NetworkTarget {
     std::string user;  // empty: the engine's default
 };
 
+// Each engine's own way in (its folder's connect.cpp).
 std::unique_ptr<Connection> ConnectSqlite(const SqliteTarget &target);
 std::unique_ptr<Connection> ConnectPostgres(const NetworkTarget &target);
 std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target);

@@ -2,15 +2,15 @@
 // on the first connection to such a server: a program that never talks to
 // PostgreSQL or MariaDB never pays for loading their client libraries (and
 // the cryptography and directory libraries they bring) at start-up.
-// On Windows the engines are linked in or absent; see windows/.
+// A Windows build links its engines in; one it lacks is named as absent.
+#include "front/engines.h"
+
 #ifndef _WIN32
 
 #include <dlfcn.h>
 
 #include <mutex>
 #include <string>
-
-#include "front/engine.h"
 
 namespace korvo {
 namespace {
@@ -27,34 +27,35 @@ std::string LibraryDirectory() {
 
 // Loads the module once; modules stay loaded for the life of the process,
 // since connections and streams run their code until they are closed.
-ConnectEntry LoadEngine(const char *module, const char *entry, const char *engineName) {
+ConnectEntry LoadEngine(const EngineDescription &engine) {
     static std::mutex lock;
     std::lock_guard<std::mutex> hold(lock);
-    std::string path = LibraryDirectory() + module;
+    std::string path = LibraryDirectory() + engine.module;
     void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char *why = dlerror();
-        Fail(std::string("the ") + engineName + " engine cannot be loaded: " + (why ? why : path));
+        Fail(std::string("the ") + engine.name + " engine cannot be loaded: " + (why ? why : path));
     }
-    auto connect = reinterpret_cast<ConnectEntry>(dlsym(handle, entry));
-    if (connect == nullptr) Fail(std::string("the ") + engineName + " engine module is not usable: " + path);
+    auto connect = reinterpret_cast<ConnectEntry>(dlsym(handle, engine.moduleEntry));
+    if (connect == nullptr) Fail(std::string("the ") + engine.name + " engine module is not usable: " + path);
     return connect;
-}
-
-std::unique_ptr<Connection> Connect(const char *module, const char *entry, const char *engineName,
-                                    const NetworkTarget &target) {
-    ConnectEntry connect = LoadEngine(module, entry, engineName);
-    return std::unique_ptr<Connection>(connect(target));
 }
 
 }  // namespace
 
-std::unique_ptr<Connection> ConnectPostgres(const NetworkTarget &target) {
-    return Connect("libwkorvo32_postgresql.so", "korvo_connect_postgresql", "PostgreSQL", target);
+std::unique_ptr<Connection> ConnectThroughModule(const EngineDescription &engine, const NetworkTarget &target) {
+    ConnectEntry connect = LoadEngine(engine);
+    return std::unique_ptr<Connection>(connect(target));
 }
 
-std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target) {
-    return Connect("libwkorvo32_mariadb.so", "korvo_connect_mariadb", "MariaDB", target);
+}  // namespace korvo
+
+#else
+
+namespace korvo {
+
+std::unique_ptr<Connection> ConnectThroughModule(const EngineDescription &engine, const NetworkTarget &) {
+    Fail(std::string("this build of the library has no ") + engine.name + " engine");
 }
 
 }  // namespace korvo

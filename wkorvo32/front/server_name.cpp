@@ -1,15 +1,28 @@
 #include "front/server_name.h"
 
 #include <cstdlib>
-#include <string_view>
 
 namespace korvo {
 
 namespace {
 
-const char kAcceptedForms[] =
-    "server name must be sqlite:DIR, a directory path (/, ./, ../, ~/), host[:port], "
-    "postgresql://... or mariadb://host[:port]";
+bool IsHostNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
+}
+
+bool IsIpv6Char(char c) {
+    return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || (c >= '0' && c <= '9') || c == ':' ||
+           c == '.' || c == '%';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -23,17 +36,6 @@ std::string ExpandHome(std::string_view path) {
     return std::string(path);
 }
 
-bool IsHostNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '-' || c == '_';
-}
-
-bool IsIpv6Char(char c) {
-    return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || (c >= '0' && c <= '9') || c == ':' ||
-           c == '.' || c == '%';
-}
-
-// host, host:port, [v6] or [v6]:port.
 bool ParseHostPort(std::string_view text, NetworkTarget &target) {
     std::string_view host;
     std::string_view rest;
@@ -60,14 +62,6 @@ bool ParseHostPort(std::string_view text, NetworkTarget &target) {
     return true;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-}  // namespace
-
 bool IsPortNumber(const std::string &text) {
     if (text.empty() || text.size() > 5) return false;
     for (char c : text)
@@ -76,31 +70,27 @@ bool IsPortNumber(const std::string &text) {
     return value >= 1 && value <= 65535;
 }
 
-ServerName ParseServerName(const std::string &typed) {
+std::string AcceptedForms() {
+    std::string text = "server name must be ";
+    auto engines = Engines();
+    for (size_t i = 0; i < engines.size(); ++i) {
+        if (i > 0) text += i + 1 == engines.size() ? " or " : ", ";
+        text += engines[i]->forms;
+    }
+    return text;
+}
+
+ClaimedName ClaimServerName(const std::string &typed) {
     std::string_view name = TrimBlanks(typed);
-    if (StartsWith(name, "sqlite:")) {
-        std::string_view directory = name.substr(7);
-        if (directory.empty()) Fail(kAcceptedForms);
-        return SqliteTarget{ExpandHome(directory)};
+    ClaimedName claimed;
+    for (const EngineDescription *engine : Engines()) {
+        Target target;
+        if (!engine->claims(name, target)) continue;
+        claimed.engine = engine;
+        claimed.target = std::move(target);
+        return claimed;
     }
-    if (StartsWith(name, "/") || StartsWith(name, "./") || StartsWith(name, "../") || StartsWith(name, "~/"))
-        return SqliteTarget{ExpandHome(name)};
-    if (StartsWith(name, "postgresql://") || StartsWith(name, "postgres://")) {
-        PostgresName result;
-        result.target.uri = std::string(name);
-        return result;
-    }
-    for (std::string_view scheme : {std::string_view("mariadb://"), std::string_view("mysql://")}) {
-        if (!StartsWith(name, scheme)) continue;
-        std::string_view address = name.substr(scheme.size());
-        if (!address.empty() && address.back() == '/') address.remove_suffix(1);
-        MariadbName result;
-        if (!ParseHostPort(address, result.target)) Fail(kAcceptedForms);
-        return result;
-    }
-    PostgresName result;
-    if (!ParseHostPort(name, result.target)) Fail(kAcceptedForms);
-    return result;
+    Fail(AcceptedForms());
 }
 
 }  // namespace korvo

@@ -1,0 +1,89 @@
+// The engine list itself: which engine claims which server name, and
+// where the name points; a name that none claims gives the message that
+// names every engine's forms.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "front/engine.h"
+#include "front/server_name.h"
+
+namespace korvo {
+namespace {
+
+struct Claim {
+    const char *label;
+    std::string typed;
+    const char *engine;     // null: claimed by none
+    std::string directory;  // SQLite
+    std::string uri, host, port;
+};
+
+class EngineTable : public testing::TestWithParam<Claim> {
+protected:
+    void SetUp() override { setenv("HOME", "/home/someone", 1); }
+};
+
+TEST_P(EngineTable, claims_the_name_for_one_engine_or_none) {
+    const Claim &c = GetParam();
+    if (c.engine == nullptr) {
+        try {
+            ClaimServerName(c.typed);
+            ADD_FAILURE() << c.typed << " was claimed";
+        } catch (const Failure &failure) {
+            EXPECT_EQ(failure.text,
+                      "server name must be sqlite:DIR, a directory path (/, ./, ../, ~/), host[:port], "
+                      "postgresql://... or mariadb://host[:port]");
+        }
+        return;
+    }
+    ClaimedName claimed = ClaimServerName(c.typed);
+    ASSERT_NE(claimed.engine, nullptr);
+    EXPECT_STREQ(claimed.engine->name, c.engine);
+    if (auto *sqlite = std::get_if<SqliteTarget>(&claimed.target)) {
+        EXPECT_EQ(sqlite->directory, c.directory);
+        EXPECT_EQ(claimed.engine->connect != nullptr, true) << "SQLite is linked in";
+    } else {
+        const auto &network = std::get<NetworkTarget>(claimed.target);
+        EXPECT_EQ(network.uri, c.uri);
+        EXPECT_EQ(network.host, c.host);
+        EXPECT_EQ(network.port, c.port);
+        EXPECT_TRUE(claimed.engine->readsProfile);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, EngineTable,
+    testing::Values(
+        Claim{"sqlite_prefix", "sqlite:data", "SQLite", "data", "", "", ""},
+        Claim{"absolute_path", "  /srv/db  ", "SQLite", "/srv/db", "", "", ""},
+        Claim{"relative_path", "../db", "SQLite", "../db", "", "", ""},
+        Claim{"home_path", "~/db", "SQLite", "/home/someone/db", "", "", ""},
+        Claim{"bare_host", "db.example", "PostgreSQL", "", "", "db.example", ""},
+        Claim{"host_and_port", "10.0.0.1:5433", "PostgreSQL", "", "", "10.0.0.1", "5433"},
+        Claim{"ipv6_and_port", "[::1]:6000", "PostgreSQL", "", "", "::1", "6000"},
+        Claim{"postgresql_uri", "postgresql://u@h/db", "PostgreSQL", "", "postgresql://u@h/db", "", ""},
+        Claim{"postgres_uri", "postgres://h", "PostgreSQL", "", "postgres://h", "", ""},
+        Claim{"mariadb", "mariadb://h:3307/", "MariaDB", "", "", "h", "3307"},
+        Claim{"mysql", "mysql://[::1]", "MariaDB", "", "", "::1", ""},
+        Claim{"empty_sqlite", "sqlite:", nullptr, "", "", "", ""},
+        Claim{"mariadb_with_database", "mariadb://h/db", nullptr, "", "", "", ""},
+        Claim{"unknown_scheme", "ftp://host", nullptr, "", "", "", ""},
+        Claim{"blank", "  ", nullptr, "", "", "", ""}),
+    [](const testing::TestParamInfo<Claim> &info) { return std::string(info.param.label); });
+
+TEST(EngineList, every_engine_has_a_name_forms_a_claim_and_a_way_to_connect) {
+    ASSERT_FALSE(Engines().empty());
+    std::string forms = AcceptedForms();
+    for (const EngineDescription *engine : Engines()) {
+        ASSERT_NE(engine, nullptr);
+        EXPECT_NE(engine->claims, nullptr) << engine->name;
+        EXPECT_NE(forms.find(engine->forms), std::string::npos) << engine->name;
+        EXPECT_TRUE(engine->connect != nullptr || (engine->module != nullptr && engine->moduleEntry != nullptr))
+            << engine->name;
+    }
+}
+
+}  // namespace
+}  // namespace korvo

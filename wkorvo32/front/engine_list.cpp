@@ -1,0 +1,22 @@
+// The list of engines: one line per engine folder.
+#include "front/engines.h"
+
+namespace korvo {
+
+extern const EngineDescription kSqliteEngine;
+extern const EngineDescription kPostgresqlEngine;
+extern const EngineDescription kMariadbEngine;
+
+namespace {
+
+const EngineDescription *const kEngines[] = {
+    &kSqliteEngine,
+    &kPostgresqlEngine,
+    &kMariadbEngine,
+};
+
+}  // namespace
+
+std::span<const EngineDescription *const> Engines() { return kEngines; }
+
+}  // namespace korvo

@@ -1,0 +1,28 @@
+// The PostgreSQL engine as the front knows it: a connection URI, or any
+// host[:port] that no other engine claims; a module beside the library.
+#include "front/engines.h"
+#include "front/server_name.h"
+
+namespace korvo {
+
+namespace {
+
+bool Claims(std::string_view name, Target &target) {
+    NetworkTarget network;
+    if (StartsWith(name, "postgresql://") || StartsWith(name, "postgres://")) {
+        network.uri = std::string(name);
+    } else if (!ParseHostPort(name, network)) {
+        return false;
+    }
+    target = std::move(network);
+    return true;
+}
+
+}  // namespace
+
+extern const EngineDescription kPostgresqlEngine{
+    "PostgreSQL", "host[:port], postgresql://...", Claims, true, nullptr,
+    "libwkorvo32_postgresql.so", "korvo_connect_postgresql",
+};
+
+}  // namespace korvo

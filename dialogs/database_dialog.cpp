@@ -26,6 +26,8 @@ static BOOL OnDatabaseInit(HWND dialog)
         SendDlgItemMessageA(dialog, CTL_DATABASE_LIST, CB_ADDSTRING, 0, (LPARAM)row[0]);
     SendDlgItemMessageA(dialog, CTL_DATABASE_LIST, CB_SETCURSEL, 0, 0);
     FreeResult(result);
+    /* A listing cut short keeps the names it gave, and the dialog stays. */
+    ReportListingFailure(dialog);
     return TRUE;
 }
 

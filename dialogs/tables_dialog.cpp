@@ -32,6 +32,8 @@ static BOOL OnTablesInit(HWND dialog)
         SendDlgItemMessageA(dialog, CTL_TABLE_LIST, CB_ADDSTRING, 0, (LPARAM)row[0]);
     SendDlgItemMessageA(dialog, CTL_TABLE_LIST, CB_SETCURSEL, 0, 0);
     FreeResult(result);
+    /* A listing cut short keeps the names it gave, and the dialog stays. */
+    ReportListingFailure(dialog);
     return TRUE;
 }
 

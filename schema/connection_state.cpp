@@ -10,6 +10,11 @@
 CONNECTIONSTATE ConnectionState;
 HINSTANCE appInstance;
 
+static void ShowLibraryError(HWND owner, const char *text)
+{
+    MessageBoxA(owner, text, "Error in KORVO", MB_OK);
+}
+
 void ReportLibraryError(HWND owner)
 {
     char text[KORVO_ERROR_TEXT_SIZE];
@@ -17,5 +22,20 @@ void ReportLibraryError(HWND owner)
     text[0] = '\0';
     GetErrorText(text);
     text[KORVO_ERROR_TEXT_SIZE - 1] = '\0';
-    MessageBoxA(owner, text, "Error in KORVO", MB_OK);
+    ShowLibraryError(owner, text);
+}
+
+/*
+ * A null FetchRow or FetchField ends a listing whether it failed or not;
+ * the library leaves no error text after one that ended normally.
+ */
+void ReportListingFailure(HWND owner)
+{
+    char text[KORVO_ERROR_TEXT_SIZE];
+
+    text[0] = '\0';
+    GetErrorText(text);
+    text[KORVO_ERROR_TEXT_SIZE - 1] = '\0';
+    if (text[0] != '\0')
+        ShowLibraryError(owner, text);
 }

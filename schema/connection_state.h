@@ -23,5 +23,8 @@ extern HINSTANCE appInstance;
 
 /* Shows the client library's last error text, owned by `owner`. */
 void ReportLibraryError(HWND owner);
+/* After a listing has ended: shows the library's error text, owned by
+   `owner`, if the listing failed on the way. */
+void ReportListingFailure(HWND owner);
 
 #endif

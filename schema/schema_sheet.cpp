@@ -142,4 +142,6 @@ void DrawSchemaSheet(HWND mainWindow)
 
     FreeResult(result);
     ReleaseDC(mainWindow, dc);
+    /* The lines drawn stay; a listing cut short says so. */
+    ReportListingFailure(mainWindow);
 }

@@ -1,6 +1,7 @@
 // The recording fake of the client library.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,7 +23,15 @@ struct Script {
     bool failListDatabases = false;
     bool failListTables = false;
     bool failListFields = false;
+    // The text GetErrorText gives after a scripted failure; a listing
+    // clears it when it starts, as the library does.
     std::string errorText = "fake failure";
+    // A listing that fails after this many items: the next fetch returns
+    // NULL and leaves errorText.  kNever: it ends normally.
+    static constexpr size_t kNever = SIZE_MAX;
+    size_t databasesFailAfter = kNever;
+    size_t tablesFailAfter = kNever;
+    size_t fieldsFailAfter = kNever;
     std::vector<std::string> databases;
     std::vector<std::string> tables;
     std::vector<Field> fields;

@@ -7,7 +7,7 @@
 namespace {
 
 const std::vector<std::string> kListTwoDatabases = {"ListDatabases(0)", "FetchRow", "FetchRow", "FetchRow",
-                                                    "FreeResult"};
+                                                    "FreeResult", "GetErrorText"};
 
 std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string> &b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -267,8 +267,8 @@ TEST_F(ConnectFlowTest, table_list_is_sorted_and_enter_draws_the_first_sorted_ta
     });
     EXPECT_EQ(RunToExit(), 0);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"ListTables(0)", "FetchRow", "FetchRow", "FetchRow", "FetchRow",
-                                                "FreeResult", "ListFields(0, \"alpha\")", "FetchField", "FetchField",
-                                                "FreeResult", "CloseServer(0)"}));
+                                                "FreeResult", "GetErrorText", "ListFields(0, \"alpha\")", "FetchField",
+                                                "FetchField", "FreeResult", "GetErrorText", "CloseServer(0)"}));
 }
 
 TEST_F(ConnectFlowTest, every_way_out_of_the_table_dialog_without_a_choice_draws_nothing) {
@@ -339,3 +339,73 @@ TEST_F(ConnectFlowTest, typed_table_name_is_handed_on_and_a_long_one_cut) {
     std::vector<std::string> calls = Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "ListFields(0, \"" + std::string(99, 't') + "\")"), calls.end());
 }
+
+// A listing that fails part-way: the dialog reports the library's text,
+// owned by itself, and stays open with the names it received.
+struct CutListing {
+    const char *name;
+    bool databases;  // else the tables
+    size_t failAfter;
+    std::vector<std::string> kept;  // sorted
+};
+
+void PrintTo(const CutListing &c, std::ostream *os) { *os << c.name; }
+
+class CutListingTest : public ConnectFlowTest, public ::testing::WithParamInterface<CutListing> {};
+
+TEST_P(CutListingTest, listing_cut_short_reports_and_the_dialog_stays_with_the_names_received) {
+    const CutListing &c = GetParam();
+    fake::Scripted().errorText = "database is locked";
+    (c.databases ? fake::Scripted().databasesFailAfter : fake::Scripted().tablesFailAfter) = c.failAfter;
+    const char *caption = c.databases ? "Database Selection" : "Table Selection";
+    int list = c.databases ? CTL_DATABASE_LIST : CTL_TABLE_LIST;
+    if (c.databases) {
+        w32::robot::Menu("Database", "Connect...");
+        w32::robot::Key("Return");
+    } else {
+        w32::robot::Then([] { ConnectionState.connected = 1; });
+        w32::robot::Menu("Database", "Table...");
+    }
+    w32::robot::Then([&] {
+        HWND box = Active();
+        EXPECT_EQ(Caption(box), "Error in KORVO");
+        EXPECT_EQ(BoxText(box), "database is locked");
+        EXPECT_EQ(Caption(GetWindow(box, GW_OWNER)), caption);
+    });
+    w32::robot::Key("Return");
+    w32::robot::Then([&] {
+        HWND dialog = Active();
+        EXPECT_EQ(Caption(dialog), caption);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDOK));
+        std::vector<std::string> entries;
+        int count = int(SendDlgItemMessageA(dialog, list, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char entry[64] = {};
+            SendDlgItemMessageA(dialog, list, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(entry));
+            entries.push_back(entry);
+        }
+        EXPECT_EQ(entries, c.kept);
+        EXPECT_EQ(ItemText(dialog, list), c.kept.empty() ? "" : c.kept[0]);
+    });
+    if (c.kept.empty()) {
+        w32::robot::Key("Escape");
+    } else {
+        w32::robot::Key("Return");  // the dialog works on: OK takes the first name
+        w32::robot::Then([&] { EXPECT_EQ(Active(), MainWindow()); });
+    }
+    EXPECT_EQ(RunToExit(), 0);
+    std::vector<std::string> calls = Calls();
+    if (!c.kept.empty()) {
+        std::string chosen = c.databases ? "SelectDatabase(0, \"" + c.kept[0] + "\")"
+                                         : "ListFields(0, \"" + c.kept[0] + "\")";
+        EXPECT_NE(std::find(calls.begin(), calls.end(), chosen), calls.end()) << chosen;
+    }
+    EXPECT_EQ(fake::OpenResults(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, CutListingTest,
+                         ::testing::Values(CutListing{"databases_after_one", true, 1, {"sales"}},
+                                           CutListing{"tables_after_two", false, 2, {"alpha", "zeta"}},
+                                           CutListing{"tables_after_all_three", false, 3, {"alpha", "Mid", "zeta"}},
+                                           CutListing{"tables_before_the_first", false, 0, {}}),
+                         [](const auto &info) { return std::string(info.param.name); });

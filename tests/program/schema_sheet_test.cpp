@@ -116,7 +116,7 @@ TEST_F(ProgramTest, sheet_draws_frame_then_header_then_each_fields_cells) {
     EXPECT_EQ(lines, want);
     std::vector<std::string> calls(fake::Log().begin(), fake::Log().end());
     std::vector<std::string> wantCalls = {"ListFields(7, \"parts\")", "FetchField", "FetchField", "FetchField",
-                                          "FreeResult", "CloseServer(7)"};
+                                          "FreeResult", "GetErrorText", "CloseServer(7)"};
     EXPECT_EQ(calls, wantCalls);
     EXPECT_EQ(fake::OpenResults(), 0);
 }
@@ -189,4 +189,32 @@ TEST_F(ProgramTest, failing_field_listing_reports_the_library_text_and_draws_not
     std::vector<std::string> calls(fake::Log().begin(), fake::Log().end());
     std::vector<std::string> want = {"ListFields(0, \"parts\")", "GetErrorText", "CloseServer(0)"};
     EXPECT_EQ(calls, want);
+}
+
+TEST_F(ProgramTest, field_listing_cut_short_keeps_the_lines_drawn_and_reports_the_library_text) {
+    fake::Scripted().fields = {{"id", 1, 4, 3}, {"name", 2, 30, 0}, {"price", 3, 8, 0}};
+    fake::Scripted().fieldsFailAfter = 1;
+    fake::Scripted().errorText = "server closed the connection unexpectedly";
+    w32::robot::Then([&] {
+        ConnectionState.connected = 1;
+        std::strcpy(ConnectionState.tableName, "parts");
+        DrawSchemaSheet(MainWindow());
+    });
+    w32::robot::Then([&] {
+        HWND box = Active();
+        EXPECT_EQ(Caption(box), "Error in KORVO");
+        EXPECT_EQ(BoxText(box), "server closed the connection unexpectedly");
+        EXPECT_EQ(GetWindow(box, GW_OWNER), MainWindow());
+        // The main window keeps its own pixels under the box: the first
+        // field's line is drawn, the second line's place is white.
+        EXPECT_GT(BlackPixels(MainWindow(), RECT{1, 36, 280, 52}), 5);
+        EXPECT_TRUE(ClientIsWhite(MainWindow(), RECT{1, 52, 614, 68}));
+    });
+    w32::robot::Key("Return");
+    w32::robot::Then([&] { EXPECT_EQ(Active(), MainWindow()); });
+    w32::robot::Menu("Database", "Exit");
+    EXPECT_EQ(w32::robot::Run(WinMain), 0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"ListFields(0, \"parts\")", "FetchField", "FetchField", "FreeResult",
+                                                "GetErrorText", "CloseServer(0)"}));
+    EXPECT_EQ(fake::OpenResults(), 0);
 }

@@ -1,16 +1,17 @@
 // Bad input at every field of the connection dialogs, against the real
 // library on SQLite: each gets its message, nothing crashes or hangs, and
 // neither the databases nor KORVO.INI change.
-#include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <unistd.h>
+#include <memory>
 
 #include "dialog_ids.h"
 #include "real_program_fixture.h"
 #include "settings_ids.h"
 #include "sqlite_files.h"
+#include "sqlite_lock.h"
 
 using reliability::ReadFile;
 
@@ -110,22 +111,9 @@ TEST_P(BadInputTest, bad_input_gets_its_message_and_changes_nothing) {
     std::string shopBefore = ReadFile(server + "/shop");
     std::string profileBefore = ReadFile(ProfilePath());
 
-    // Another process holds a write lock on "locked" throughout; the
-    // lock is there once a reader of our own is refused.
-    FILE *holder = popen(("sqlite3 '" + server + "/locked'").c_str(), "w");
-    ASSERT_NE(holder, nullptr);
-    // Its wait for the lock outlasts our reader's brief ones.
-    std::fputs(".timeout 10000\nBEGIN EXCLUSIVE; INSERT INTO t VALUES (1);\n", holder);
-    std::fflush(holder);
-    sqlite3 *reader = nullptr;
-    sqlite3_open_v2((server + "/locked").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
-    int free = 0;
-    while (free < 5000 && sqlite3_exec(reader, "SELECT * FROM t", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        ++free;
-        usleep(2000);
-    }
-    sqlite3_close(reader);
-    ASSERT_LT(free, 5000) << "the other process never took its lock";
+    // Another process holds a write lock on "locked" throughout.
+    auto holder = std::make_unique<reliability::SqliteWriteLock>(server + "/locked");
+    ASSERT_TRUE(holder->held()) << "the other process never took its lock";
 
     std::string message;
     w32::robot::Menu("Database", "Connect...");
@@ -156,7 +144,7 @@ TEST_P(BadInputTest, bad_input_gets_its_message_and_changes_nothing) {
     w32::robot::Menu("Database", "Exit");
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_FALSE(w32::robot::UsedUp());
-    pclose(holder);
+    holder.reset();
 
     EXPECT_EQ(message, Substitute(c.message, server));
     EXPECT_EQ(ReadFile(server + "/shop"), shopBefore);

@@ -8,6 +8,7 @@
 
 #include "dialog_ids.h"
 #include "fault_proxy.h"
+#include "library_calls.h"
 #include "postgres_server.h"
 #include "real_program_fixture.h"
 #include "use_figures.h"
@@ -93,15 +94,24 @@ TEST_F(ServerFaultTest, server_restarted_between_commands_reports_then_connects_
     ExpectNothingLeft();
 }
 
-TEST_F(ServerFaultTest, connection_lost_in_the_middle_of_a_listing_ends_it_and_the_next_command_reports) {
+TEST_F(ServerFaultTest, connection_lost_in_the_middle_of_a_listing_is_reported_and_so_is_the_next_command) {
     // Databases, tables, then the fields of "wide" in two batches: the
     // fourth FETCH never reaches the server.
     auto proxy = std::make_unique<reliability::FaultProxy>(postgres->port(), 0, 4);
     ProposeServer(ThroughProxy(*proxy));
-    std::string afterCut, next, reconnected;
+    std::string afterCut, cutOwner, next, reconnected;
+    int firstLineInk = 0;
     Connect();
     ShowTable("wide");
     ReadBox(&afterCut);
+    w32::robot::Then([&] {
+        cutOwner = Caption(GetWindow(Active(), GW_OWNER));
+        // The lines drawn before the cut stay.
+        HWND main = FindWindowA("GenericWClass", nullptr);
+        for (int y = 36; y < 52; ++y)
+            for (int x = 1; x < 280; ++x) firstLineInk += w32::robot::ClientPixel(main, x, y) == RGB(0, 0, 0);
+    });
+    w32::robot::Key("Return");
     w32::robot::Menu("Database", "Table...");
     ReadBox(&next);
     w32::robot::Key("Return");
@@ -112,7 +122,10 @@ TEST_F(ServerFaultTest, connection_lost_in_the_middle_of_a_listing_ends_it_and_t
     Exit();
     EXPECT_EQ(proxy->cuts(), 1);
     proxy.reset();
-    EXPECT_EQ(afterCut, kMain);  // a listing ends at a null FetchField, failed or not
+    std::printf("the cut listing: %s\n", afterCut.c_str());
+    EXPECT_TRUE(IsEngineError(afterCut)) << afterCut;
+    EXPECT_EQ(cutOwner, "Windows Korvo Schema Viewer");
+    EXPECT_GT(firstLineInk, 5);
     std::printf("after a lost connection: %s\n", next.c_str());
     EXPECT_TRUE(IsEngineError(next)) << next;
     EXPECT_EQ(reconnected, kMain);
@@ -149,5 +162,30 @@ TEST_F(ServerFaultTest, refused_user_gets_the_engines_text) {
     std::printf("refused: %s\n", refused.c_str());
     EXPECT_TRUE(IsEngineError(refused)) << refused;
     EXPECT_NE(refused.find("role \"ghost\" does not exist"), std::string::npos) << refused;
+    ExpectNothingLeft();
+}
+
+// The library alone: a whole listing leaves no error text, even after an
+// earlier failure, and one cut part-way leaves the engine's text.
+TEST_F(ServerFaultTest, a_listing_cut_part_way_leaves_the_error_text_a_whole_one_leaves_none) {
+    // "items" in one FETCH; "wide" in a first batch, then the batch asked
+    // for ahead of it, whose FETCH never reaches the server.
+    auto proxy = std::make_unique<reliability::FaultProxy>(postgres->port(), 0, 3);
+    int handle = ConnectServer(ThroughProxy(*proxy).c_str());
+    ASSERT_EQ(handle, 0) << korvo_test::ErrorText();
+    EXPECT_EQ(ListFields(handle, "no_such_table"), nullptr);
+    EXPECT_EQ(korvo_test::FetchFields(ListFields(handle, "items")).size(), 2u);
+    std::string afterWhole = korvo_test::ErrorText();
+    size_t fields = korvo_test::FetchFields(ListFields(handle, "wide")).size();
+    std::string afterCut = korvo_test::ErrorText();
+    CloseServer(handle);
+    EXPECT_EQ(proxy->cuts(), 1);
+    proxy.reset();
+    EXPECT_EQ(afterWhole, "");
+    EXPECT_GT(fields, 0u);
+    EXPECT_LT(fields, 1200u);
+    std::printf("after %zu of 1200 fields: %s\n", fields, afterCut.c_str());
+    EXPECT_TRUE(afterCut == "server closed the connection unexpectedly" || afterCut == "no connection to the server")
+        << afterCut;
     ExpectNothingLeft();
 }

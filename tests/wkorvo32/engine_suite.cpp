@@ -2,6 +2,7 @@
 // files) through the engine's fixture.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,25 @@ TEST(engine, long_names_are_cut_to_99_bytes_at_a_character_boundary) {
         std::vector<Field> fields = FetchFields(ListFields(session.handle(), held.c_str()));
         ASSERT_EQ(fields.size(), 1u) << c.what << ": " << ErrorText();
         EXPECT_EQ(fields[0].name, expected) << c.what;
+    }
+}
+
+TEST(engine, error_text_is_empty_after_a_listing_that_ended_normally_even_after_an_earlier_failure) {
+    RunSql("CREATE TABLE listed_after_failure (id INTEGER)");
+    Session session;
+    struct Case {
+        const char *listing;
+        std::function<size_t()> list;  // lists to the end; the number of items
+    } cases[] = {
+        {"databases", [&] { return FetchNames(ListDatabases(session.handle())).size(); }},
+        {"tables", [&] { return FetchNames(ListTables(session.handle())).size(); }},
+        {"fields", [&] { return FetchFields(ListFields(session.handle(), "listed_after_failure")).size(); }},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ListFields(session.handle(), "no_such_table"), nullptr);
+        ASSERT_EQ(ErrorText(), Engine().UnknownTableText("no_such_table"));
+        EXPECT_GT(c.list(), 0u) << c.listing;
+        EXPECT_EQ(ErrorText(), "") << c.listing;
     }
 }
 

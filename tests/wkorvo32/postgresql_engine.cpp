@@ -135,6 +135,21 @@ TEST(postgresql_engine, relations_outside_the_search_path_are_named_with_their_s
     CloseServer(handle);
 }
 
+TEST(postgresql_engine, a_schema_and_table_of_127_bytes_are_listed_cut_and_still_open) {
+    std::string schema(63, 's'), table(63, 't');
+    engine->Execute(engine->Database(), "CREATE SCHEMA " + schema + "; CREATE TABLE " + schema + "." + table +
+                                            " (far_away integer)");
+    int handle = ConnectServer(engine->ServerName().c_str());
+    ASSERT_EQ(SelectDatabase(handle, engine->Database().c_str()), 0) << ErrorText();
+    std::string listed = (schema + "." + table).substr(0, 99);
+    EXPECT_TRUE(Contains(FetchNames(ListTables(handle)), listed));
+    std::vector<Field> fields = FetchFields(ListFields(handle, listed.c_str()));
+    std::string text = ErrorText();
+    CloseServer(handle);
+    ASSERT_EQ(fields.size(), 1u) << text;
+    EXPECT_EQ(fields[0].name, "far_away");
+}
+
 TEST(postgresql_engine, a_bare_host_and_port_reach_the_server_over_tcp) {
     std::string name = "127.0.0.1:" + std::to_string(engine->server().port());
     int handle = ConnectServer(name.c_str());

@@ -138,6 +138,65 @@ TEST(sqlite_engine, the_demonstration_server_shows_every_type_code_and_200_field
     CloseServer(handle);
 }
 
+// Names longer than the interface's 99 bytes are listed cut at a
+// character boundary; the listed name still opens its table.
+struct CutName {
+    const char *name;
+    std::vector<std::pair<std::string, std::string>> tables;  // name, its one column
+    std::string typed;
+    std::string field;  // the field listed, or "" when the listing fails
+    std::string text;   // the error text then
+};
+
+void PrintTo(const CutName &c, std::ostream *os) { *os << c.name; }
+
+std::string Euros(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "\xE2\x82\xAC";
+    return text;
+}
+
+class CutNameTest : public ::testing::TestWithParam<CutName> {};
+
+TEST_P(CutNameTest, a_listed_cut_name_lists_the_one_table_it_stands_for) {
+    const CutName &c = GetParam();
+    std::string database = std::string("cut_") + c.name;
+    engine->CreateDatabase(database);
+    for (const auto &[table, column] : c.tables)
+        engine->Execute(database, "CREATE TABLE " + Quoted(table) + " (" + Quoted(column) + " INTEGER)");
+    int handle = ConnectServer(engine->ServerName().c_str());
+    ASSERT_GE(handle, 0) << ErrorText();
+    ASSERT_EQ(SelectDatabase(handle, database.c_str()), 0) << ErrorText();
+    EXPECT_TRUE(Contains(FetchNames(ListTables(handle)), c.typed));
+    ResultHandle result = ListFields(handle, c.typed.c_str());
+    bool listed = result != nullptr;
+    std::vector<Field> fields = FetchFields(result);
+    std::string text = ErrorText();
+    CloseServer(handle);
+    if (c.field.empty()) {
+        EXPECT_FALSE(listed);
+        EXPECT_EQ(text, c.text);
+    } else {
+        ASSERT_EQ(fields.size(), 1u) << text;
+        EXPECT_EQ(fields[0].name, c.field);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    sqlite_engine, CutNameTest,
+    ::testing::Values(
+        CutName{"ascii_of_120_bytes", {{std::string(120, 'a'), "only"}}, std::string(99, 'a'), "only", ""},
+        // 1 + 40 * 3 bytes: the cut drops the character that would be split.
+        CutName{"cut_inside_a_character", {{"n" + Euros(40), "only"}}, "n" + Euros(32), "only", ""},
+        CutName{"of_99_bytes_itself_wins_over_a_longer_one",
+                {{std::string(99, 'x'), "itself"}, {std::string(120, 'x'), "longer"}}, std::string(99, 'x'),
+                "itself", ""},
+        CutName{"two_sharing_the_cut",
+                {{std::string(99, 'y') + "_one", "one"}, {std::string(99, 'y') + "_two", "two"}},
+                std::string(99, 'y'), "",
+                "ambiguous table name: several tables start with " + std::string(99, 'y')}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
 
 }  // namespace korvo_test

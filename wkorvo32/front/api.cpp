@@ -69,6 +69,44 @@ ResultHandle NewResult(std::unique_ptr<FieldStream> fields, const std::string &t
     return result;
 }
 
+// A listing that ends normally leaves no error text behind, so that a
+// caller can tell a failed fetch from the end of the list.
+void StartListing() { SetLastFailure(""); }
+
+// Listed names longer than kMaxNameBytes come cut at a character
+// boundary, which drops at most one character of up to four bytes.  A
+// table name in that range may therefore be such a cut: it stands for the
+// one listed table whose name cuts to it.  A table of exactly that name
+// wins over longer ones; several longer ones make the name ambiguous.
+constexpr size_t kMaxCharBytes = 4;
+
+bool MayBeCut(const std::string &name) {
+    return name.size() <= kMaxNameBytes && name.size() + kMaxCharBytes > kMaxNameBytes;
+}
+
+std::string ResolveCutName(Connection &open, const std::string &name) {
+    if (!MayBeCut(name)) return name;
+    bool exact = false;
+    std::string match;
+    size_t matches = 0;
+    {
+        // The listing ends before the field listing starts on the same
+        // connection.
+        std::unique_ptr<NameStream> tables = open.ListTables();
+        std::string listed;
+        while (tables->Next(listed)) {
+            if (listed == name) {
+                exact = true;
+            } else if (listed.size() > kMaxNameBytes && CutAtCharBoundary(listed, kMaxNameBytes) == name) {
+                if (matches++ == 0) match = listed;
+            }
+        }
+    }
+    if (exact || matches == 0) return name;
+    if (matches > 1) Fail("ambiguous table name: several tables start with " + name);
+    return match;
+}
+
 // Ends the result before the failure passes on, so that later fetches
 // return NULL without asking the engine again.
 template <typename Step>
@@ -111,18 +149,21 @@ WKORVO_API int SelectDatabase(int connection, const char *database) {
 }
 
 WKORVO_API ResultHandle ListDatabases(int connection) {
+    StartListing();
     return Guarded(ResultHandle(nullptr), [&] { return NewResult(FindConnection(connection).ListDatabases()); });
 }
 
 WKORVO_API ResultHandle ListTables(int connection) {
+    StartListing();
     return Guarded(ResultHandle(nullptr), [&] { return NewResult(FindConnection(connection).ListTables()); });
 }
 
 WKORVO_API ResultHandle ListFields(int connection, const char *table) {
+    StartListing();
     return Guarded(ResultHandle(nullptr), [&] {
         Connection &open = FindConnection(connection);
         std::string name = Required(table, "table name");
-        return NewResult(open.ListFields(name), name);
+        return NewResult(open.ListFields(ResolveCutName(open, name)), name);
     });
 }
 

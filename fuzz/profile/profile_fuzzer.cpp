@@ -102,9 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ++suffix;
     std::string removed = before.substr(prefix, before.size() - prefix - suffix);
     std::string added = after.substr(prefix, after.size() - prefix - suffix);
-    Require(removed.find('\n') == std::string::npos, "a write changed more than one line");
+    // A line ends at LF, CRLF or a CR alone.
+    Require(removed.find_first_of("\r\n") == std::string::npos, "a write changed more than one line");
     size_t addedLines = 0;
-    for (char c : added) addedLines += c == '\n';
+    for (size_t i = 0; i < added.size(); ++i)
+        addedLines += added[i] == '\n' || (added[i] == '\r' && (i + 1 == added.size() || added[i + 1] != '\n'));
     Require(addedLines <= 3, "a write added more than the key's lines");
 
     // Meaning: every other key reads as it did.

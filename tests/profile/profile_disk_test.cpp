@@ -1,7 +1,11 @@
 // Profile files on disk: where a bare name lives, what the first write
-// creates, and that a save is atomic, locked and follows links.
+// creates, and that a save is atomic, locked, follows only the user's own
+// links and keeps what the user keeps on the file.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,6 +142,272 @@ TEST_F(ProfileTest, profile_failed_write_returns_false_and_keeps_old_file) {
     EXPECT_EQ(Load(Path("KORVO.INI")), old);
     EXPECT_EQ(Entries(root_), std::vector<std::string>{"KORVO.INI"});
 }
+
+// What a refused save must leave alone: the file's identity, times,
+// permissions, owner and, for a small file, its bytes.
+struct FileState {
+    ino_t inode;
+    off_t size;
+    struct timespec modified;
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+    std::string bytes;
+    bool operator==(const FileState &o) const {
+        return inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && mode == o.mode && owner == o.owner && group == o.group &&
+               bytes == o.bytes;
+    }
+};
+
+FileState StateOf(const std::string &path) {
+    struct stat st{};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    FileState state{st.st_ino, st.st_size, st.st_mtim, st.st_mode, st.st_uid, st.st_gid, ""};
+    if (st.st_size < (1 << 20)) state.bytes = ProfileTest::Load(path);
+    return state;
+}
+
+void GiveTo(const std::string &path, uid_t uid, gid_t gid) { ASSERT_EQ(lchown(path.c_str(), uid, gid), 0) << path; }
+
+struct RefusedSaveCase {
+    const char *name;
+    bool needsRoot;
+    Saver saver;
+    bool lockHeld;  // this process holds a lock on the file during the save
+    // Makes the files in the test's directory; returns the file that must not change.
+    std::string (*prepare)(const std::string &root);
+    DWORD error;
+};
+
+const char kOld[] = "; mine\n[Server]\nIP=old\n";
+
+const RefusedSaveCase kRefusedSaves[] = {
+    {"read_only_file", false, {}, false,
+     [](const std::string &root) {
+         std::string file = root + "/KORVO.INI";
+         ProfileTest::Store(file, kOld);
+         chmod(file.c_str(), 0444);
+         return file;
+     },
+     ERROR_ACCESS_DENIED},
+    {"locked_by_another_process", false, {}, true,
+     [](const std::string &root) {
+         std::string file = root + "/KORVO.INI";
+         ProfileTest::Store(file, kOld);
+         return file;
+     },
+     ERROR_SHARING_VIOLATION},
+    {"link_to_a_file_another_user_owns", true, {}, false,
+     [](const std::string &root) {
+         std::filesystem::create_directory(root + "/other");
+         std::string file = root + "/other/theirs.ini";
+         ProfileTest::Store(file, kOld);
+         GiveTo(root + "/other", kNobody, kNobody);
+         GiveTo(file, kNobody, kNobody);
+         symlink("other/theirs.ini", (root + "/KORVO.INI").c_str());
+         return file;
+     },
+     ERROR_ACCESS_DENIED},
+    {"link_to_a_writable_file_of_another_user", true, {true, {}}, false,
+     [](const std::string &root) {
+         std::filesystem::create_directory(root + "/shared");
+         chmod((root + "/shared").c_str(), 0777);
+         std::string file = root + "/shared/theirs.ini";
+         ProfileTest::Store(file, kOld);
+         chmod(file.c_str(), 0666);
+         symlink("shared/theirs.ini", (root + "/KORVO.INI").c_str());
+         GiveTo(root, kNobody, kNobody);
+         GiveTo(root + "/KORVO.INI", kNobody, kNobody);
+         return file;
+     },
+     ERROR_ACCESS_DENIED},
+    {"file_the_user_may_not_write_in_the_users_directory", true, {true, {}}, false,
+     [](const std::string &root) {
+         std::string file = root + "/KORVO.INI";
+         ProfileTest::Store(file, kOld);
+         chmod(file.c_str(), 0644);
+         GiveTo(root, kNobody, kNobody);
+         return file;
+     },
+     ERROR_ACCESS_DENIED},
+};
+
+class ProfileRefusedSave : public ProfileTest, public ::testing::WithParamInterface<RefusedSaveCase> {};
+
+TEST_P(ProfileRefusedSave, profile_refused_save_leaves_every_file_as_it_was) {
+    const RefusedSaveCase &c = GetParam();
+    if (c.needsRoot && geteuid() != 0) GTEST_SKIP() << "needs a second user";
+    std::string watched = c.prepare(root_);
+    bool link = std::filesystem::is_symlink(Path("KORVO.INI"));
+    FileState before = StateOf(watched);
+    std::string watchedDir = watched.substr(0, watched.rfind('/'));
+    std::vector<std::string> entries = Entries(root_), watchedEntries = Entries(watchedDir);
+    int lockFd = -1;
+    if (c.lockHeld) {
+        lockFd = open(watched.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
+    }
+
+    SaveResult r = SaveInChild(c.saver, "Server", "IP", "new");
+    if (lockFd >= 0) close(lockFd);
+    ASSERT_TRUE(r.finished) << "the save did not return";
+    EXPECT_EQ(r.result, FALSE);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_TRUE(StateOf(watched) == before) << Load(watched);
+    EXPECT_EQ(std::filesystem::is_symlink(Path("KORVO.INI")), link);
+    EXPECT_EQ(Entries(root_), entries);
+    EXPECT_EQ(Entries(watchedDir), watchedEntries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileRefusedSave, ::testing::ValuesIn(kRefusedSaves),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A file of `size` bytes whose first lines set Server.IP; `sparse` leaves
+// all but those lines as a hole.
+struct LargeFileCase {
+    const char *name;
+    off_t size;
+    bool sparse;
+    bool read;  // whether the file is read and saved, or neither
+};
+
+const LargeFileCase kLargeFiles[] = {
+    {"four_megabytes_are_read", 4 << 20, false, true},
+    {"one_byte_more_is_not", (4 << 20) + 1, false, false},
+    {"sparse_two_gigabytes_are_not", off_t(2) << 30, true, false},
+};
+
+class ProfileLargeFile : public ProfileTest, public ::testing::WithParamInterface<LargeFileCase> {};
+
+TEST_P(ProfileLargeFile, profile_larger_file_gives_defaults_and_refuses_saves) {
+    const LargeFileCase &c = GetParam();
+    const std::string head = "[Server]\nIP=old\n";
+    if (c.sparse) {
+        Store(Path("KORVO.INI"), head);
+        ASSERT_EQ(truncate(Path("KORVO.INI").c_str(), c.size), 0);
+    } else {
+        Store(Path("KORVO.INI"), head + ";" + std::string(size_t(c.size) - head.size() - 2, 'x') + "\n");
+    }
+    FileState before = StateOf(Path("KORVO.INI"));
+    ASSERT_EQ(before.size, c.size);
+
+    EXPECT_EQ(Get("Server", "IP", 100, "dflt"), c.read ? "old" : "dflt");
+    SetLastError(0);
+    EXPECT_EQ(WritePrivateProfileStringA("Server", "IP", "new", "KORVO.INI"), c.read ? TRUE : FALSE);
+    if (c.read) {
+        EXPECT_EQ(Get("Server", "IP", 100, "dflt"), "new");
+        return;
+    }
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_TOO_LARGE));
+    EXPECT_TRUE(StateOf(Path("KORVO.INI")) == before);
+    EXPECT_EQ(Entries(root_), std::vector<std::string>{"KORVO.INI"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileLargeFile, ::testing::ValuesIn(kLargeFiles),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A save clears the temporary files that killed saves of this user left,
+// and nothing else: not a backup beside the file, not another user's file.
+TEST_F(ProfileTest, profile_save_removes_only_its_own_temporaries) {
+    Store(Path("KORVO.INI"), "[Server]\nIP=a\n");
+    std::vector<std::string> kept = {".KORVO.INI.backup", ".KORVO.INI.abc123", ".KORVO.INI.~profile-save-abc12",
+                                     ".KORVO.INI.~profile-save-Linked", "KORVO.INI"};
+    for (const std::string &name : kept)
+        if (name != "KORVO.INI" && name != ".KORVO.INI.~profile-save-Linked") Store(Path(name), "mine");
+    ASSERT_EQ(symlink("KORVO.INI", Path(".KORVO.INI.~profile-save-Linked").c_str()), 0);
+    if (geteuid() == 0) {
+        Store(Path(".KORVO.INI.~profile-save-Theirs"), "theirs");
+        GiveTo(Path(".KORVO.INI.~profile-save-Theirs"), kNobody, kNobody);
+        kept.push_back(".KORVO.INI.~profile-save-Theirs");
+    }
+    Store(Path(".KORVO.INI.~profile-save-Stale1"), "[Server]\nIP=half");
+    std::sort(kept.begin(), kept.end());
+
+    ASSERT_TRUE(WritePrivateProfileStringA("Server", "IP", "b", "KORVO.INI"));
+    EXPECT_EQ(Entries(root_), kept);
+    EXPECT_EQ(Load(Path(".KORVO.INI.backup")), "mine");
+}
+
+std::string Attribute(const std::string &path, const char *name) {
+    std::vector<char> value(256);
+    ssize_t n = getxattr(path.c_str(), name, value.data(), value.size());
+    return n < 0 ? "<none>" : std::string(value.data(), size_t(n));
+}
+
+// An access list that lets nobody read the file, in the kernel's layout:
+// a version, then (tag, permissions, id) for owner, nobody, group, mask, others.
+std::string NobodyMayRead() {
+    std::string acl;
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) acl += char((v >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);
+    const uint32_t none = 0xFFFFFFFF;
+    const uint32_t entries[][3] = {{0x01, 6, none}, {0x02, 4, kNobody}, {0x04, 4, none}, {0x10, 4, none},
+                                   {0x20, 0, none}};
+    for (const auto &e : entries) {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(e[2], 4);
+    }
+    return acl;
+}
+
+TEST_F(ProfileTest, profile_save_keeps_extended_attributes) {
+    std::string file = Path("KORVO.INI");
+    Store(file, "[Server]\nIP=a\n");
+    const std::string acl = NobodyMayRead();
+    ASSERT_EQ(setxattr(file.c_str(), "user.note", "kept", 4, 0), 0) << "no user attributes on " << root_;
+    ASSERT_EQ(setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+    ASSERT_EQ(Mode(file), 0640u);
+
+    ASSERT_TRUE(WritePrivateProfileStringA("Server", "IP", "b", "KORVO.INI"));
+    EXPECT_EQ(Load(file), "[Server]\nIP=b\n");
+    EXPECT_EQ(Attribute(file, "user.note"), "kept");
+    EXPECT_EQ(Attribute(file, "system.posix_acl_access"), acl);
+    EXPECT_EQ(Mode(file), 0640u);
+}
+
+struct GroupCase {
+    const char *name;
+    std::vector<gid_t> saverGroups;
+    gid_t fileGroup;
+    gid_t groupAfter;
+    mode_t modeAfter;
+};
+
+const gid_t kUsers = 100;
+
+const GroupCase kGroupCases[] = {
+    {"member_keeps_the_group", {kUsers}, kUsers, kUsers, 0640},
+    {"group_not_kept_takes_its_permissions_along", {}, 0, kNobody, 0600},
+};
+
+class ProfileGroup : public ProfileTest, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(ProfileGroup, profile_save_keeps_the_group_or_no_one_more_reads) {
+    const GroupCase &c = GetParam();
+    if (geteuid() != 0) GTEST_SKIP() << "needs a second user";
+    std::string file = Path("KORVO.INI");
+    Store(file, "[Server]\nIP=a\n");
+    chmod(file.c_str(), 0640);
+    GiveTo(root_, kNobody, kNobody);
+    GiveTo(file, kNobody, c.fileGroup);
+
+    SaveResult r = SaveInChild({true, c.saverGroups}, "Server", "IP", "b");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.result, TRUE);
+    EXPECT_EQ(Load(file), "[Server]\nIP=b\n");
+    struct stat st{};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_gid, c.groupAfter);
+    EXPECT_EQ(st.st_mode & 07777, c.modeAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileGroup, ::testing::ValuesIn(kGroupCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Two processes save 1,000 times each at once, each its own key, while this
 // one reads the file.  Every snapshot must be whole, and no save may be lost.

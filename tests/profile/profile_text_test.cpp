@@ -45,6 +45,17 @@ const ReadCase kReadCases[] = {
     {"stray_continuation_bytes_cut_at_the_size", "[Server]\nPort=abcd\x80\x80\x80\x80\x80\x80\n", "Server", "Port",
      10, "abcd\x80\x80\x80\x80\x80"},
     {"final_carriage_return_ends_the_line", "[Server]\nIP=host\r", "Server", "IP", 100, "host"},
+    {"cr_lines_read_like_lf", "[Server]\rIP=host\rPort=7\r", "Server", "Port", 100, "7"},
+    {"cr_lines_among_crlf_lines", "[Server]\r\nIP=old\rPort=1\n", "Server", "Port", 100, "1"},
+    {"line_without_equals_is_empty_key", "[Server]\nIP\nPort=1\n", "Server", "IP", 100, ""},
+    {"blanks_around_key_without_equals", "[Server]\n \t IP  \n", "Server", "IP", 100, ""},
+    {"key_without_equals_is_first_duplicate", "[Server]\nIP\nIP=x\n", "Server", "IP", 100, ""},
+    {"header_ends_at_last_bracket", "[C]]\nk=1\n", "C]", "k", 100, "1"},
+    {"header_ends_at_last_bracket_only", "[C]]\nk=1\n", "C", "k", 100, "dflt"},
+    {"header_with_brackets_inside", "[ C]x]y\nk=1\n", "C]x", "k", 100, "1"},
+    {"header_with_opening_bracket_inside", "[ a[b ]\nk=1\n", "a[b", "k", 100, "1"},
+    {"unclosed_header_is_no_key", "[A]\n[B\nk=1\n", "A", "[B", 100, "dflt"},
+    {"unclosed_header_is_no_section", "[A]\n[B\nk=1\n", "A", "k", 100, "1"},
 };
 
 class ProfileRead : public ProfileTest, public ::testing::WithParamInterface<ReadCase> {};
@@ -118,6 +129,15 @@ TEST_P(ProfileList, profile_null_names_list_double_nul_terminated) {
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileList, ::testing::ValuesIn(kListCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(ProfileTest, profile_lists_keys_without_equals_and_sections_to_last_bracket) {
+    Store(Path("KORVO.INI"), "[C]]\ralpha\r; note\rbeta=2\r[D]x]\r");
+    char buffer[32];
+    EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer, "KORVO.INI"), 7u);
+    EXPECT_EQ(std::string(buffer, 8), std::string("C]\0D]x\0\0", 8));
+    EXPECT_EQ(GetPrivateProfileStringA("C]", nullptr, "", buffer, sizeof buffer, "KORVO.INI"), 11u);
+    EXPECT_EQ(std::string(buffer, 12), std::string("alpha\0beta\0\0", 12));
+}
+
 struct Write {
     const char *section;
     const char *key;
@@ -150,7 +170,21 @@ const WriteCase kWriteCases[] = {
     {"bom_kept", "\xEF\xBB\xBF[Server]\nIP=a\n", {{"Server", "IP", "b"}}, "\xEF\xBB\xBF[Server]\nIP=b\n"},
     {"no_final_newline_key", "[Server]\nIP=a", {{"Server", "Port", "1"}}, "[Server]\nIP=a\nPort=1\n"},
     {"no_final_newline_section", "[A]\nk=1", {{"Server", "IP", "x"}}, "[A]\nk=1\n[Server]\nIP=x\n"},
-    {"final_carriage_return_keeps_its_line", "[A]\nk=1\r", {{"Server", "IP", "x"}}, "[A]\nk=1\r\n[Server]\nIP=x\n"},
+    {"final_carriage_return_keeps_its_line", "[A]\nk=1\r", {{"Server", "IP", "x"}}, "[A]\nk=1\r[Server]\nIP=x\n"},
+    {"cr_kept", "[Server]\rIP=old\rPort=1\r[B]\rx=2\r",
+     {{"Server", "IP", "new"}, {"Server", "Z", "z"}, {"C", "k", "9"}},
+     "[Server]\rIP=new\rPort=1\rZ=z\r[B]\rx=2\r[C]\rk=9\r"},
+    {"cr_without_final_cr", "[Server]\rIP=old", {{"Server", "Port", "1"}}, "[Server]\rIP=old\rPort=1\r"},
+    {"line_ends_of_a_mixed_file_kept", "[Server]\r\nIP=old\rPort=1\n", {{"Server", "IP", "new"}, {"Server", "Z", "z"}},
+     "[Server]\r\nIP=new\rPort=1\nZ=z\r\n"},
+    {"key_without_equals_replaced", "[Server]\n  IP  \nPort=1\n", {{"Server", "IP", "new"}},
+     "[Server]\n  IP=new\nPort=1\n"},
+    {"key_without_equals_deleted", "[S]\nIP\nPort=1\n", {{"S", "IP", nullptr}}, "[S]\nPort=1\n"},
+    {"new_key_after_key_without_equals", "[S]\nalpha\n; c\n[T]\n", {{"S", "beta", "2"}},
+     "[S]\nalpha\nbeta=2\n; c\n[T]\n"},
+    {"section_to_last_bracket_replaced", "[C]]\nk=1\n[C]\nk=2\n", {{"C]", "k", "9"}, {"C", "k", "8"}},
+     "[C]]\nk=9\n[C]\nk=8\n"},
+    {"bracket_in_section_name_written", nullptr, {{"C]", "k", "v"}}, "[C]]\nk=v\n"},
     {"empty_value_keeps_key", "[Server]\nIP = host\n", {{"Server", "IP", ""}}, "[Server]\nIP=\n"},
     {"null_value_deletes_key", "[Server]\nIP=a\nPort=1\n", {{"Server", "IP", nullptr}}, "[Server]\nPort=1\n"},
     {"null_key_deletes_section", "[A]\nk=1\n[Server]\nIP=a\n; mine\n[B]\n", {{"Server", nullptr, nullptr}},
@@ -198,7 +232,7 @@ struct RefusedCase {
 const RefusedCase kRefusedCases[] = {
     {"line_break_in_value", {"Server", "IP", "a\nb"}, "KORVO.INI"},
     {"equals_in_key", {"Server", "I=P", "a"}, "KORVO.INI"},
-    {"bracket_in_section", {"Ser]ver", "IP", "a"}, "KORVO.INI"},
+    {"line_break_in_section", {"Ser\rver", "IP", "a"}, "KORVO.INI"},
     {"null_section", {nullptr, "IP", "a"}, "KORVO.INI"},
     {"null_file", {"Server", "IP", "a"}, nullptr},
 };
@@ -239,10 +273,10 @@ const BadFileCase kBadFiles[] = {
     {"line_of_70000_characters", kHugeLine + "\n[Server]\nPort=" + kHugeLine,
      kHugeLine + "\n[Server]\nPort=" + kHugeLine + "\nIP=v\n"},
     {"no_final_newline", "[Server]\nIP=old", "[Server]\nIP=v"},
-    {"text_after_bracket", "[Server]]x=y\nIP=old\n", "[Server]]x=y\nIP=v\n"},
+    {"text_after_bracket", "[Server]]x=y\nIP=old\n", "[Server]]x=y\nIP=old\n[Server]\nIP=v\n"},
     {"unclosed_bracket", "[Server\nIP=old\n", "[Server\nIP=old\n[Server]\nIP=v\n"},
     {"only_separators", "=\n==\n[\n]\n;\n", "=\n==\n[\n]\n;\n[Server]\nIP=v\n"},
-    {"lone_carriage_returns", "[Server]\rIP=old\r", "[Server]\rIP=old\r\nIP=v\n"},
+    {"lone_carriage_returns", "[Server]\rIP=old\r", "[Server]\rIP=v\r"},
 };
 
 class ProfileBadFile : public ProfileTest, public ::testing::WithParamInterface<BadFileCase> {};

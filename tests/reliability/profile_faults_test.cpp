@@ -1,8 +1,11 @@
-// KORVO.INI under faults: a full disk, a failing flush or rename, a saver
-// killed at random moments, and files that are garbage, huge or not files.
+// KORVO.INI under faults: a full disk, a failing flush or rename, a file
+// that is read-only or locked by another process, a saver killed at random
+// moments, and files that are garbage, huge or not files.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +63,8 @@ struct FaultCase {
     int error;
     int after;         // matching calls that succeed first
     const char *after_file;
+    mode_t mode = 0640;
+    bool locked = false;  // another process holds a lock on the file
 };
 
 const FaultCase kFaultCases[] = {
@@ -69,6 +74,8 @@ const FaultCase kFaultCases[] = {
     {"failing_rename", "rename", EIO, 0, kBefore},
     {"rename_fails_after_the_first_key", "rename", EIO, 1,
      "; kept\r\n[Other]\r\nkeep = 1\r\n[Server]\r\nPort=5432\r\nIP=newhost\r\n"},
+    {"read_only_file", nullptr, 0, 0, kBefore, 0444},
+    {"locked_by_another_process", nullptr, 0, 0, kBefore, 0640, true},
 };
 
 class ProfileFault : public ::testing::TestWithParam<FaultCase> {};
@@ -81,19 +88,25 @@ TEST_P(ProfileFault, failed_save_is_reported_keeps_the_dialog_and_the_file_whole
     FreshDirectory(windir);
     std::string profile = windir + "/KORVO.INI";
     WriteFile(profile, kBefore);
-    chmod(profile.c_str(), 0640);
+    chmod(profile.c_str(), c.mode);
     std::string box = TestPath("box.txt"), after = TestPath("after.txt");
+    int lockFd = -1;
+    if (c.locked) {
+        lockFd = open(profile.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
+    }
 
     Outcome o = RunProgram(SetupScript(box, after), windir, c.call != nullptr ? Fault(c.call, c.error, c.after) : "");
+    if (lockFd >= 0) close(lockFd);
     EXPECT_EQ(o.status, 0) << o.stderrText;
     EXPECT_EQ(ReadFile(profile), c.after_file);
     EXPECT_EQ(Entries(windir), std::set<std::string>{"KORVO.INI"}) << "a temporary file was left behind";
     struct stat st;
     ASSERT_EQ(stat(profile.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_mode & 0777, c.mode);
 
     std::string boxTree = ReadFile(box), afterTree = ReadFile(after);
-    bool failed = c.call != nullptr;
+    bool failed = std::string(c.after_file) != kSaved;
     EXPECT_EQ(Has(boxTree, kBoxCaption) && Has(boxTree, kBoxText), failed) << boxTree;
     EXPECT_EQ(Has(afterTree, kSetupOpen) && Has(afterTree, kTypedKept), failed) << afterTree;
     RemoveTree(windir);
@@ -162,6 +175,7 @@ namespace {
 struct OddFileCase {
     const char *name;
     void (*make)(const std::string &profile);
+    bool refused;  // the save is reported as failed and the file stays as it was
 };
 
 void MakeGarbage(const std::string &profile) {
@@ -184,9 +198,9 @@ void MakeHuge(const std::string &profile) {
 void MakeDirectory(const std::string &profile) { mkdir(profile.c_str(), 0700); }
 
 const OddFileCase kOddFiles[] = {
-    {"binary_garbage", MakeGarbage},
-    {"fifty_megabytes", MakeHuge},
-    {"a_directory", MakeDirectory},
+    {"binary_garbage", MakeGarbage, false},
+    {"fifty_megabytes", MakeHuge, true},
+    {"a_directory", MakeDirectory, true},
 };
 
 class OddProfile : public ::testing::TestWithParam<OddFileCase> {};
@@ -194,8 +208,8 @@ class OddProfile : public ::testing::TestWithParam<OddFileCase> {};
 }  // namespace
 
 // Connect, then Setup with OK: no crash or hang; everything in the file
-// before the save is still there; a directory stays an empty directory
-// and the failed save is reported.
+// before the save is still there.  A file too large to read and a
+// directory stay exactly as they were, and the failed save is reported.
 TEST_P(OddProfile, odd_korvo_ini_neither_crashes_nor_loses_content) {
     const OddFileCase &c = GetParam();
     std::string windir = TestPath("windir");
@@ -211,22 +225,23 @@ TEST_P(OddProfile, odd_korvo_ini_neither_crashes_nor_loses_content) {
     std::string boxTree = ReadFile(box);
     struct stat st;
     ASSERT_EQ(stat(profile.c_str(), &st), 0);
+    EXPECT_EQ(Has(boxTree, kBoxText), c.refused) << boxTree;
     if (S_ISDIR(st.st_mode)) {
         EXPECT_TRUE(Entries(profile).empty());
-        EXPECT_TRUE(Has(boxTree, kBoxText)) << boxTree;
         RemoveTree(windir);
         return;
     }
     std::string bytes = ReadFile(profile);
-    EXPECT_FALSE(Has(boxTree, kBoxText)) << boxTree;
+    if (c.refused) {
+        EXPECT_TRUE(bytes == before);
+        RemoveTree(windir);
+        return;
+    }
     ASSERT_GE(bytes.size(), before.size());
     // The save only adds the keys (and a section) after what was there.
     EXPECT_EQ(bytes.compare(0, before.size(), before), 0);
     std::string added = bytes.substr(before.size());
-    if (c.make == MakeHuge)
-        EXPECT_EQ(added, "IP=newhost\nUsername=\n");
-    else
-        EXPECT_TRUE(Has(added, "[Server]") && Has(added, "IP=newhost")) << added;
+    EXPECT_TRUE(Has(added, "[Server]") && Has(added, "IP=newhost")) << added;
     RemoveTree(windir);
 }
 

@@ -50,12 +50,13 @@ struct Outcome {
 };
 
 // Runs the program on `script` with extra `NAME='value'` words in its
-// environment; the Windows directory is `windir`.
+// environment; the Windows directory is `windir`.  A program still running
+// after two minutes is killed, and the status is then 124 or more.
 inline Outcome RunProgram(const std::string &script, const std::string &windir, const std::string &env = "") {
     std::string scriptPath = TestPath("script.w32");
     WriteFile(scriptPath, script);
     std::string errPath = TestPath("stderr.txt");
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY W32_BACKEND=headless W32_SCRIPT='" + scriptPath +
+    std::string command = "timeout -k 5 120 env -u DISPLAY -u WAYLAND_DISPLAY W32_BACKEND=headless W32_SCRIPT='" + scriptPath +
                           "' WINDIR='" + windir + "' LD_LIBRARY_PATH='" WKORVO32_DIR "' " + env + " '" WKORVORS_EXE
                           "' 2>'" + errPath + "'";
     int raw = std::system(command.c_str());

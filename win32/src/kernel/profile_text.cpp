@@ -47,22 +47,23 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A header names the section between its first `[` and its last `]`, so
+// `[C]]` is the section "C]".  A line without `=` is a key with an empty value.
 Meaning Read(std::string_view text) {
     Meaning m;
     std::string_view body = Trim(text);
     if (body.empty() || body.front() == ';') return m;
     if (body.front() == '[') {
-        size_t close = body.find(']');
+        size_t close = body.rfind(']');
         if (close == std::string_view::npos) return m;
         m.kind = Kind::Section;
         m.name = Trim(body.substr(1, close - 1));
         return m;
     }
     size_t eq = text.find('=');
-    if (eq == std::string_view::npos) return m;
     std::string_view name = Trim(text.substr(0, eq));
     if (name.empty()) return m;
-    std::string_view value = Trim(text.substr(eq + 1));
+    std::string_view value = eq == std::string_view::npos ? std::string_view() : Trim(text.substr(eq + 1));
     if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     m.kind = Kind::Key;
@@ -112,13 +113,13 @@ std::string Render(std::string_view value) {
 void EndLine(Document &doc, size_t index) {
     std::string &ending = doc.lines[index].ending;
     if (ending.empty()) ending = doc.newline;
-    else if (ending == "\r") ending = "\r\n";
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 }  // namespace
 
+// A line ends at LF, CRLF or a CR alone.
 Document Parse(std::string_view bytes) {
     Document doc;
     if (bytes.substr(0, kBom.size()) == kBom) {
@@ -128,28 +129,20 @@ Document Parse(std::string_view bytes) {
     bool newlineSeen = false;
     size_t pos = 0;
     while (pos < bytes.size()) {
-        size_t lf = bytes.find('\n', pos);
-        if (lf == std::string_view::npos) {
-            // A file that ends in a carriage return ends its last line with it,
-            // so that adding a line after it keeps the last line's text.
-            std::string_view last = bytes.substr(pos);
-            bool cr = last.back() == '\r';
-            if (cr) last.remove_suffix(1);
-            doc.lines.push_back({std::string(last), cr ? "\r" : std::string()});
+        size_t end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) {
+            doc.lines.push_back({std::string(bytes.substr(pos)), std::string()});
             break;
         }
-        size_t end = lf;
-        std::string ending = "\n";
-        if (end > pos && bytes[end - 1] == '\r') {
-            --end;
-            ending = "\r\n";
-        }
+        size_t next = end + 1;
+        if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
+        std::string ending(bytes.substr(end, next - end));
         if (!newlineSeen) {
             doc.newline = ending;
             newlineSeen = true;
         }
         doc.lines.push_back({std::string(bytes.substr(pos, end - pos)), std::move(ending)});
-        pos = lf + 1;
+        pos = next;
     }
     return doc;
 }
@@ -198,9 +191,8 @@ std::vector<std::string> KeyNames(const Document &doc, std::string_view section)
     return names;
 }
 
-bool IsWritableSection(std::string_view section) {
-    return !HasLineBreak(section) && section.find(']') == std::string_view::npos;
-}
+// Any name reads back from its header: the header's own `]` is its last.
+bool IsWritableSection(std::string_view section) { return !HasLineBreak(section); }
 
 bool IsWritableKey(std::string_view key) {
     key = Trim(key);

@@ -14,13 +14,13 @@ namespace w32::profile {
 
 struct Line {
     std::string text;    // without its line ending
-    std::string ending;  // "\n", "\r\n", or for a last line "\r" or empty (none)
+    std::string ending;  // "\n", "\r\n", "\r", or for a last line empty (none)
 };
 
 struct Document {
     std::string bom;             // a UTF-8 byte-order mark the file began with
     std::vector<Line> lines;
-    std::string newline = "\n";  // the file's own line ending, for added lines
+    std::string newline = "\n";  // the file's first line ending, for added lines
 };
 
 Document Parse(std::string_view bytes);

@@ -218,7 +218,10 @@ public:
         }
         while (pos_ < s_.size()) {
             uint32_t codePoint = 0;
-            const Weight w = WeightOf(NextCodePoint(s_, &pos_), &codePoint);
+            const unsigned char b = static_cast<unsigned char>(s_[pos_]);
+            // Every ASCII character is in the tables.
+            const Weight w = b < 0x80 ? latin_[b] : WeightOf(NextCodePoint(s_, &pos_), &codePoint);
+            if (b < 0x80) ++pos_;
             if (w.kind == Kind::kLeftOut) leftOut_ = true;
             if (w.kind != Kind::kUnits) continue;
             *u = Unit{uint32_t(w.first) << 24 | codePoint, w.minor};
@@ -234,6 +237,7 @@ public:
 
 private:
     std::string_view s_;
+    const Weight *latin_ = TheTables().latin.data();
     size_t pos_ = 0;
     bool pending_ = false, leftOut_ = false;
     uint8_t pendingByte_ = 0;

@@ -2,7 +2,9 @@
 // sorted combobox.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "dialog_fixture.h"
 
@@ -163,13 +165,13 @@ TEST_F(DialogTest, combobox_sorts_tricky_names_and_add_string_returns_their_inde
     struct Add {
         const char *name;
         int index;
-    } adds[] = {{"beta", 0},  {"Alpha", 0}, {"alpha", 1},          {"_under", 0}, {"10", 0},
-                {"9", 1},     {"-dash", 0}, {"Zed", 7},            {"\xC3\xA9mile", 7},
-                {"beta", 7},  {"BETA2", 8}, {"\xC3\x96" "fen", 10}, {"Ofen", 10}};
-    // Accented letters sort with their base letters; accents only part
-    // texts that are otherwise alike.
-    const std::vector<std::string> sorted = {"-dash", "10",   "9",     "_under",         "Alpha", "alpha",        "beta",
-                                             "beta",  "BETA2", "\xC3\xA9mile", "Ofen",  "\xC3\x96" "fen", "Zed"};
+    } adds[] = {{"beta", 0},  {"Alpha", 0}, {"alpha", 0},          {"_under", 0}, {"10", 1},
+                {"9", 2},     {"-dash", 6}, {"Zed", 7},            {"\xC3\xA9mile", 7},
+                {"beta", 5},  {"BETA2", 7}, {"\xC3\x96" "fen", 10}, {"Ofen", 10}};
+    // Symbols before digits before letters; the hyphen is left out, and
+    // accents only part texts that are otherwise alike.
+    const std::vector<std::string> sorted = {"_under", "10",    "9",     "alpha",          "Alpha", "beta",         "beta",
+                                             "BETA2",  "-dash", "\xC3\xA9mile", "Ofen",  "\xC3\x96" "fen", "Zed"};
     OnInit() = [&](HWND dialog, LPARAM) -> INT_PTR {
         HWND combo = GetDlgItem(dialog, ID_LIST);
         EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 0, 0), CB_ERR);  // empty: nothing to select
@@ -256,3 +258,142 @@ TEST_F(DialogTest, combobox_click_copies_an_entry_double_click_only_selects_and_
     });
     EXPECT_EQ(result, IDOK);
 }
+
+namespace {
+
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case> &info) {
+    return info.param.name;
+}
+
+template <typename Case>
+class ChooserTest : public DialogTest, public testing::WithParamInterface<Case> {
+protected:
+    // Fills the sorted combobox of the "CHOOSER" dialog with `adds`,
+    // keeping what CB_ADDSTRING returned, and runs `check` on the box.
+    static void WithChooser(const std::vector<std::string> &adds, std::vector<int> *indexes,
+                            const std::function<void(HWND combo)> &check) {
+        OnInit() = [&](HWND dialog, LPARAM) -> INT_PTR {
+            for (const std::string &a : adds)
+                indexes->push_back(int(
+                    SendDlgItemMessageA(dialog, ID_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(a.c_str()))));
+            return TRUE;
+        };
+        Then([&] { check(Field(ID_LIST)); });
+        Key("Escape");
+        RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "CHOOSER", owner, TestDialogProc, 0); });
+    }
+};
+
+// Texts in their sorted order, each strictly after the one before.
+struct OrderCase {
+    const char *name;
+    std::vector<std::string> sorted;
+};
+
+using ComboSortOrderTest = ChooserTest<OrderCase>;
+
+TEST_P(ComboSortOrderTest, added_last_first_each_goes_to_the_top_and_reads_back_in_order) {
+    const std::vector<std::string> reversed(GetParam().sorted.rbegin(), GetParam().sorted.rend());
+    std::vector<int> indexes;
+    std::vector<std::string> entries;
+    WithChooser(reversed, &indexes, [&](HWND combo) { entries = Entries(combo); });
+    EXPECT_EQ(entries, GetParam().sorted);
+    EXPECT_EQ(indexes, std::vector<int>(reversed.size(), 0));
+}
+
+// The examples documented in win32/src/controls/collation.h, and more.
+INSTANTIATE_TEST_SUITE_P(
+    Collation, ComboSortOrderTest,
+    testing::Values(
+        OrderCase{"symbols_then_digits_as_characters_then_letters",
+                  {"", " space", "[x]", "_under", "~tilde", "1_0", "10", "1-0", "123", "2", "99", "a b", "a.b", "a_b",
+                   "a1"}},
+        OrderCase{"hyphen_and_apostrophe_only_break_ties",
+                  {"ab", "a'b", "a-b", "coop", "co-op", "gamma", "hat", "-hyphen", "iota"}},
+        OrderCase{"of_left_out_characters_the_one_further_right_sorts_first",
+                  {"ab", "ab'", "ab-", "a'b", "a'-b", "a-b", "a-'b", "a--b", "'ab", "-ab", "abc", "ab-c", "a-bc"}},
+        OrderCase{"accents_only_break_ties_from_the_left",
+                  {"e", "\xC3\xA9", "ee", "e\xC3\xA9", "e-\xC3\xA9", "\xC3\xA9" "e", "\xC3\xA9\xC3\xA9", "ef", "e-f",
+                   "\xC3\xA9" "f", "\xC3\xA9-f", "g"}},
+        OrderCase{"accents_in_their_order",
+                  {"ex", "\xC3\xA9x", "\xC3\xA8x", "\xC4\x97x", "\xC3\xAAx", "\xC3\xABx", "\xC4\x9Bx", "\xC4\x95x",
+                   "\xC4\x93x", "\xC4\x99x", "ez"}},
+        OrderCase{"letters_that_weigh_as_two",
+                  {"ad", "\xC3\xA6", "af", "sr", "\xC3\x9F", "st", "tg", "\xC3\xBE", "ti"}}),
+    CaseName<OrderCase>);
+
+// Texts that compare equal to entries already there go where a binary
+// search over the indexes first meets one of them.
+struct EqualCase {
+    const char *name;
+    std::vector<std::string> adds;
+    std::vector<int> indexes;
+    std::vector<std::string> entries;
+};
+
+using ComboEqualEntriesTest = ChooserTest<EqualCase>;
+
+TEST_P(ComboEqualEntriesTest, go_where_the_binary_search_first_meets_an_equal_entry) {
+    std::vector<int> indexes;
+    std::vector<std::string> entries;
+    WithChooser(GetParam().adds, &indexes, [&](HWND combo) { entries = Entries(combo); });
+    EXPECT_EQ(indexes, GetParam().indexes);
+    EXPECT_EQ(entries, GetParam().entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Collation, ComboEqualEntriesTest,
+    testing::Values(
+        EqualCase{"case_variants_before_beta",
+                  {"beta", "Alpha", "alpha", "ALPHA"},
+                  {0, 0, 0, 1},
+                  {"alpha", "ALPHA", "Alpha", "beta"}},
+        EqualCase{"a_run_of_equal_entries_is_probed_in_the_middle",
+                  {"x", "X", "x", "X", "x", "X", "x", "X", "x", "X", "x"},
+                  {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4},
+                  {"x", "x", "x", "x", "x", "X", "X", "X", "X", "X", "x"}},
+        EqualCase{"an_equal_run_among_other_entries",
+                  {"a", "b", "c", "d", "e", "x", "y", "z", "X", "x", "X", "x", "X"},
+                  {0, 1, 2, 3, 4, 5, 6, 7, 5, 6, 7, 5, 5},
+                  {"a", "b", "c", "d", "e", "X", "x", "X", "x", "X", "x", "y", "z"}},
+        EqualCase{"capital_and_small_accents_and_sharp_s_equal",
+                  {"f", "\xC3\xA9", "E", "e", "\xC3\x89", "ss", "\xC3\x9F", "st", "sr", "10", "9"},
+                  {0, 0, 0, 0, 2, 5, 5, 7, 5, 0, 1},
+                  {"10", "9", "e", "E", "\xC3\x89", "\xC3\xA9", "f", "sr", "\xC3\x9F", "ss", "st"}}),
+    CaseName<EqualCase>);
+
+// CB_FINDSTRING takes an entry whose first characters, as many as the
+// text has, compare equal to it; CB_FINDSTRINGEXACT one that compares
+// equal as a whole.
+struct FindCase {
+    const char *name;
+    UINT message;
+    const char *text;
+    int index;
+};
+
+using ComboFindTest = ChooserTest<FindCase>;
+
+TEST_P(ComboFindTest, finds_as_the_sort_compares) {
+    // Sorted: ab apple coop co-op Emil Émile Straße
+    const std::vector<std::string> adds = {"Stra\xC3\x9F" "e", "coop", "co-op", "\xC3\x89mile", "apple", "Emil", "ab"};
+    std::vector<int> indexes;
+    LRESULT found = 0;
+    WithChooser(adds, &indexes, [&](HWND combo) {
+        found = SendMessageA(combo, GetParam().message, WPARAM(-1), reinterpret_cast<LPARAM>(GetParam().text));
+    });
+    EXPECT_EQ(found, GetParam().index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Collation, ComboFindTest,
+    testing::Values(FindCase{"exact_ignores_case_and_takes_sharp_s_as_ss", CB_FINDSTRINGEXACT, "STRASSE", 6},
+                    FindCase{"exact_tells_the_hyphen", CB_FINDSTRINGEXACT, "co-op", 3},
+                    FindCase{"exact_without_the_hyphen", CB_FINDSTRINGEXACT, "coop", 2},
+                    FindCase{"prefix_with_a_hyphen", CB_FINDSTRING, "co-", 3},
+                    FindCase{"prefix_without_the_hyphen", CB_FINDSTRING, "coo", 2},
+                    FindCase{"prefix_takes_sharp_s_as_ss", CB_FINDSTRING, "strasse", 6}),
+    CaseName<FindCase>);
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gdi/font.h"
@@ -124,9 +125,10 @@ TEST_F(TextTest, prefix_rules_table) {
     } cases[] = {
         {"&&", 0, "&"},
         {"A&&B", 0, "A&B"},
-        {"A&", 0, "A"},
+        {"A&", 0, "A&"},            // a lone "&" that ends the text is shown
+        {"A&\nB", 0, "A\nB"},       // one that ends a line is not
         {"R&D", DT_NOPREFIX, "R&D"},
-        {"&&&", DT_HIDEPREFIX, "&"},
+        {"&&&", DT_HIDEPREFIX, "&&"},
     };
     for (const auto &k : cases) {
         EXPECT_EQ(Drawn(k.text, k.format), Drawn(k.same, DT_NOPREFIX)) << k.text;
@@ -237,6 +239,32 @@ TEST_F(TextTest, a_cell_outside_the_clip_draws_nothing_and_returns_its_height) {
     EXPECT_EQ(DrawTextA(c.dc, "A\nB", -1, &below, 0), 32);
     EXPECT_EQ(c.Bounds(kUntouched), (RECT{0, 0, 160, 80}));
 }
+
+struct NoTextCase {
+    const char *name;
+    const char *text;
+    int count;
+    UINT format;
+    RECT after;  // the rectangle afterwards
+};
+
+class NoTextTest : public GdiTest, public testing::WithParamInterface<NoTextCase> {};
+
+TEST_P(NoTextTest, draws_nothing_and_returns_0) {
+    Canvas c;
+    RECT cell = kCell;
+    EXPECT_EQ(DrawTextA(c.dc, GetParam().text, GetParam().count, &cell, GetParam().format), 0);
+    EXPECT_EQ(cell, GetParam().after);
+    EXPECT_EQ(c.Bounds(kUntouched), (RECT{0, 0, 160, 80}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DrawText, NoTextTest,
+    testing::Values(NoTextCase{"count_0", "ABC", 0, 0, kCell}, NoTextCase{"count_0_measured", "ABC", 0, DT_CALCRECT, kCell},
+                    NoTextCase{"count_0_at_the_bottom", "ABC", 0, DT_SINGLELINE | DT_BOTTOM, kCell},
+                    NoTextCase{"empty_text", "", -1, 0, kCell},
+                    NoTextCase{"empty_text_measured", "", -1, DT_CALCRECT, RECT{kCell.left, kCell.top, kCell.left, kCell.top}}),
+    [](const testing::TestParamInfo<NoTextCase> &info) { return std::string(info.param.name); });
 
 TEST_F(TextTest, count_limits_the_text) {
     Canvas c;

@@ -271,6 +271,18 @@ TEST_F(ConnectFlowTest, table_list_is_sorted_and_enter_draws_the_first_sorted_ta
                                                 "FetchField", "FreeResult", "GetErrorText", "CloseServer(0)"}));
 }
 
+TEST_F(ConnectFlowTest, enter_takes_the_table_that_sorts_first_with_symbols_before_digits) {
+    fake::Scripted().tables = {"2019_sales", "co-op", "_archive"};
+    w32::robot::Then([] { ConnectionState.connected = 1; });
+    w32::robot::Menu("Database", "Table...");
+    w32::robot::Then([&] { EXPECT_EQ(ItemText(Active(), CTL_TABLE_LIST), "_archive"); });
+    w32::robot::Key("Return");
+    EXPECT_EQ(RunToExit(), 0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"ListTables(0)", "FetchRow", "FetchRow", "FetchRow", "FetchRow",
+                                                "FreeResult", "ListFields(0, \"_archive\")", "FetchField",
+                                                "FetchField", "FreeResult", "CloseServer(0)"}));
+}
+
 TEST_F(ConnectFlowTest, every_way_out_of_the_table_dialog_without_a_choice_draws_nothing) {
     struct Case {
         const char *name;

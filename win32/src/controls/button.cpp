@@ -63,6 +63,7 @@ void PaintCheck(HWND button, ButtonState *s, HDC dc, RECT r) {
     if (type == BS_GROUPBOX) {
         RECT frame{r.left, r.top + 6, r.right, r.bottom};
         FrameRect(dc, &frame, GetSysColorBrush(COLOR_BTNSHADOW));
+        if (text.empty()) return;  // no label breaks the frame
         RECT label{r.left + 8, r.top, r.right - 8, r.top + 14};
         DrawTextA(dc, text.c_str(), int(text.size()), &label, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
         FillRect(dc, &label, brush);
@@ -83,7 +84,10 @@ void PaintCheck(HWND button, ButtonState *s, HDC dc, RECT r) {
     DrawTextA(dc, text.c_str(), int(text.size()), &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (GetFocus() == button) {
         RECT focus = label;
-        DrawTextA(dc, text.c_str(), int(text.size()), &focus, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_CALCRECT);
+        // Without text the frame still marks the focus: a line high, no width.
+        DrawTextA(dc, text.empty() ? " " : text.c_str(), text.empty() ? 1 : int(text.size()), &focus,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_CALCRECT);
+        if (text.empty()) focus.right = focus.left;
         int h = focus.bottom - focus.top;
         focus.top = mid - h / 2 - 1;
         focus.bottom = focus.top + h + 2;

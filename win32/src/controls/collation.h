@@ -1,11 +1,26 @@
-// How list entries sort: by Unicode code point after simple case folding
-// (ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic capitals fold to
-// their small letters), so "apple" and "Apple" compare equal, digits and
-// punctuation sort by code point ("-x" < "1x" < "_x" < "x"); a Latin letter
-// with an accent sorts with its base letter ("Offset" < "Öffnung" <
-// "Ordner"), and only texts alike but for accents are ordered by them
-// ("Ofen" < "Öfen").  Entries that compare
-// equal keep the order in which they were added.
+// How list entries sort (LBS_SORT lists and CBS_SORT comboboxes): the
+// word sort of Windows, without regard to case.  Texts compare on three
+// levels, each consulted only when the ones before it tie:
+//
+//   1. the characters, case folded, accents dropped, with hyphens,
+//      apostrophes and control characters left out: punctuation and
+//      symbols first, then digits (as characters: "10" < "9"), then
+//      letters; "ß" weighs as "ss", "æ" as "ae", "œ" as "oe", "þ" as "th";
+//   2. the accents, left to right ("e" < "é" < "f", "eé" < "ée");
+//   3. the left-out characters: a text without them first, then by their
+//      place (the one further right first) and kind (control characters,
+//      then the apostrophe, then the hyphen): "ab" < "a'b" < "a-b".
+//
+// In order, with "=" where texts compare equal:
+//
+//   "" < " space" < "[x]" < "_under" < "~tilde" < "1_0" < "10" < "1-0"
+//      < "123" < "2" < "99" < "a b" < "a.b" < "a_b" < "a1"
+//   "ab" < "a'b" < "a-b";  "coop" < "co-op";  "gamma" < "-hyphen" < "iota"
+//   "e" < "é" < "f";  "É" = "é";  "ß" = "ss";  "Alpha" = "alpha"
+//
+// Letters outside Latin-1 and Latin Extended-A sort after "z" by their
+// case-folded code point; the symbols outside those blocks that are not
+// in the table of collation.cpp, after the table's, by code point.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +31,12 @@ namespace w32 {
 // <0, 0 or >0, as strcmp.
 int CompareListText(std::string_view a, std::string_view b);
 
-// The first 16 bytes of a text's folded form without accents (UTF-8 of
-// the code points, whose byte order is their order), kept beside list
-// entries so that most comparisons touch no text.
+// The first 16 bytes of a text's first-level weights, whose byte order is
+// their order, kept beside list entries so that most comparisons touch no
+// text.
 struct ListSortKey {
     uint64_t high = 0, low = 0;
-    bool whole = true;  // the form fits and has no accents: equal keys mean equal texts
+    bool whole = true;  // the weights fit and the text has nothing for the later levels
 };
 ListSortKey MakeListSortKey(std::string_view text);
 
@@ -34,7 +49,8 @@ inline int CompareListKeys(const ListSortKey &a, const ListSortKey &b) {
     return (a.whole && b.whole) ? 0 : kKeysTie;
 }
 
-// True when `text` starts with `prefix`, compared as above.
+// True when the first as many characters of `text` as `prefix` has
+// compare equal to `prefix`, as above.
 bool StartsWithListText(std::string_view text, std::string_view prefix);
 
 }  // namespace w32

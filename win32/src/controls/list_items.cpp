@@ -103,42 +103,77 @@ size_t ListItems::InsertAt(size_t index, std::string text) {
     return index;
 }
 
-size_t ListItems::InsertSorted(std::string text) {
-    if (size_ == 0) return InsertAt(size_, std::move(text));
-    const ListSortKey key = MakeListSortKey(text);
-    // True when the new text sorts strictly before the entry; its text is
-    // read only when the keys tie.
-    auto before = [&](const ListSortKey &k, auto idOf) {
-        int c = CompareListKeys(key, k);
-        if (c == kKeysTie) c = CompareListText(text, pool_[idOf()].text);
-        return c < 0;
+size_t ListItems::Bound(const ListSortKey &key, std::string_view text, bool after, size_t *block,
+                        size_t *offset) const {
+    // Whether the entry lies before the bound: before the text, or with
+    // `after` also equal to it.  Its text is read only when the keys tie.
+    auto inside = [&](const ListSortKey &k, auto idOf) {
+        int c = CompareListKeys(k, key);
+        if (c == kKeysTie) c = CompareListText(pool_[idOf()].text, text);
+        return after ? c <= 0 : c < 0;
     };
-    // The first block whose last entry sorts after the text; the text goes
-    // after every entry equal to it.
     size_t lo = 0, hi = blocks_.size();
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
-        if (before(lastKeys_[mid], [&] { return blocks_[mid].ids.back(); }))
-            hi = mid;
-        else
+        if (inside(lastKeys_[mid], [&] { return blocks_[mid].ids.back(); }))
             lo = mid + 1;
+        else
+            hi = mid;
     }
-    size_t block = std::min(lo, blocks_.size() - 1);
-    const Block &b = blocks_[block];
+    *block = std::min(lo, blocks_.size() - 1);
+    const Block &b = blocks_[*block];
     size_t first = 0, count = b.ids.size();
     while (count > 0) {
         size_t step = count / 2;
         size_t at = first + step;
-        if (before(b.keys[at], [&] { return b.ids[at]; })) {
-            count = step;
-        } else {
+        if (inside(b.keys[at], [&] { return b.ids[at]; })) {
             first += step + 1;
             count -= step + 1;
+        } else {
+            count = step;
         }
     }
-    size_t index = BlockStart(block) + first;
-    InsertInBlock(block, first, NewEntry(std::move(text)), key);
-    return index;
+    *offset = first;
+    return BlockStart(*block) + first;
+}
+
+size_t ListItems::InsertSorted(std::string text) {
+    if (size_ == 0) return InsertAt(size_, std::move(text));
+    const ListSortKey key = MakeListSortKey(text);
+    size_t block, offset;
+    const size_t low = Bound(key, text, false, &block, &offset);
+    // Most texts equal no entry: then they go to the bound.
+    bool equal = false;
+    if (low < size_) {  // then the entry at the bound is in the same block
+        const Block &b = blocks_[block];
+        int c = CompareListKeys(b.keys[offset], key);
+        if (c == kKeysTie) c = CompareListText(pool_[b.ids[offset]].text, text);
+        equal = c == 0;
+    }
+    if (!equal) {
+        InsertInBlock(block, offset, NewEntry(std::move(text)), key);
+        return low;
+    }
+    // Among equal entries it goes where a binary search over the indexes
+    // first probes one of them: the search compares the text with the
+    // entry at (low + high) / 2 of the range still open and stops at the
+    // first equal one, so only the bounds of the equal run matter.
+    size_t unusedBlock, unusedOffset;
+    const size_t high = Bound(key, text, true, &unusedBlock, &unusedOffset);
+    size_t first = 0, last = size_ - 1, at = low;
+    while (first <= last) {
+        const size_t mid = (first + last) / 2;
+        if (mid < low) {
+            first = mid + 1;
+        } else if (mid >= high) {
+            if (mid == 0) break;
+            last = mid - 1;
+        } else {
+            at = mid;
+            break;
+        }
+    }
+    return InsertAt(at, std::move(text));
 }
 
 void ListItems::Erase(size_t index) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/collation.h"
@@ -23,8 +24,10 @@ public:
     LPARAM Data(size_t index) const { return pool_[Slot(index)].data; }
     void SetData(size_t index, LPARAM data) { pool_[Slot(index)].data = data; }
 
-    // After the entries that compare equal to it (collation.h); returns
-    // the position it went to.
+    // At its place in the order of collation.h; among entries that
+    // compare equal to it, where a binary search over the positions first
+    // meets one of them, as the Windows lists do.  Returns the position it
+    // went to.
     size_t InsertSorted(std::string text);
     // At `index` (at the end when index >= Size()); returns the position.
     size_t InsertAt(size_t index, std::string text);
@@ -51,6 +54,9 @@ private:
     void InsertInBlock(size_t block, size_t offset, uint32_t id, const ListSortKey &key);
     void RefreshLastKey(size_t block);
     void RebuildTree();
+    // The position of the first entry not before `text` (with `after`,
+    // the first one after it), and its block and offset there.
+    size_t Bound(const ListSortKey &key, std::string_view text, bool after, size_t *block, size_t *offset) const;
 
     std::vector<Entry> pool_;
     std::vector<uint32_t> freeSlots_;

@@ -97,7 +97,10 @@ DialogTemplate LayOut(const std::string &text, const std::string &caption, const
     HGDIOBJ old = SelectObject(dc, font);
     SIZE screen = ScreenSize();
     RECT measure{0, 0, std::max(200, int(screen.cx) / 2), 0};
-    DrawTextA(dc, text.c_str(), int(text.size()), &measure, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    // An empty text still takes a line.
+    DrawTextA(dc, text.empty() ? " " : text.c_str(), text.empty() ? 1 : int(text.size()), &measure,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    if (text.empty()) measure.right = 0;
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     DeleteObject(font);

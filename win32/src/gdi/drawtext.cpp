@@ -24,6 +24,7 @@ struct Options {
     UINT format = 0;
     bool prefixes = true;
     int tabWidth = 0;  // 0: tabs are not expanded
+    size_t textEnd = 0;  // the length of the whole text
 };
 
 Options OptionsOf(UINT format, const TEXTMETRICA &tm) {
@@ -49,7 +50,8 @@ int Place(Font &font, const Options &o, const char *text, size_t begin, size_t e
     int x = 0;
     bool underlineNext = false;
     for (size_t pos = begin; pos < end;) {
-        if (o.prefixes && text[pos] == '&') {
+        // A lone "&" that ends the text prefixes nothing and is shown.
+        if (o.prefixes && text[pos] == '&' && pos + 1 < o.textEnd) {
             if (pos + 1 < end && text[pos + 1] == '&') {
                 pos += 1;  // "&&" shows one "&"
             } else {
@@ -218,9 +220,19 @@ extern "C" int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UIN
     if (d->target.traced && TraceEnabled()) {
         TraceDrawText(*rect, count, format, text, length);
     }
+    // No text draws nothing and has no height.  A count of 0 leaves the
+    // rectangle as it is; an empty string measures as an empty rectangle.
+    if (length == 0) {
+        if (count != 0 && (format & DT_CALCRECT)) {
+            rect->right = rect->left;
+            rect->bottom = rect->top;
+        }
+        return 0;
+    }
     Font &font = CurrentFont(*d);
     const TEXTMETRICA &tm = font.Metrics();
-    const Options o = OptionsOf(format, tm);
+    Options o = OptionsOf(format, tm);
+    o.textEnd = length;
     const UINT f = o.format;
     const RECT r = *rect;
     const int lineHeight = int(tm.tmHeight) + ((f & DT_EXTERNALLEADING) ? int(tm.tmExternalLeading) : 0);

@@ -12,7 +12,7 @@ libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
 libpng-dev zlib1g-dev
 g++-mingw-w64-i686 binutils-mingw-w64-i686
 libsqlite3-dev sqlite3
-libpq-dev postgresql postgresql-client
+libpq-dev libssl-dev postgresql postgresql-client
 mariadb-server mariadb-client libmariadb-dev
 libsdl2-dev libx11-dev xvfb xauth x11-utils xdotool xclip imagemagick
 valgrind eatmydata

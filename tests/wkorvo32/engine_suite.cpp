@@ -242,6 +242,27 @@ TEST(engine, a_server_stopped_during_a_listing_ends_it_with_a_text) {
     EXPECT_TRUE(known) << "[" << text << "] after " << fetched;
 }
 
+TEST(engine, a_server_that_stops_answering_fails_the_command_then_the_session_at_once) {
+    if (!Engine().HasServer()) GTEST_SKIP() << "the embedded engine has no server";
+    int handle = ConnectServer(Engine().ServerName().c_str());
+    ASSERT_GE(handle, 0) << ErrorText();
+    Engine().PauseServer();
+    ResultHandle waited = ListDatabases(handle);
+    std::string timedOut = ErrorText();
+    ResultHandle after = ListDatabases(handle);
+    std::string next = ErrorText();
+    EXPECT_EQ(CloseServer(handle), 0);
+    Engine().ResumeServer();
+
+    EXPECT_EQ(waited, nullptr);
+    EXPECT_EQ(timedOut, "the server did not answer within 30 seconds");
+    // The session is closed: the next command does not wait again.
+    EXPECT_EQ(after, nullptr);
+    bool known = false;
+    for (const std::string &lost : Engine().LostServerTexts()) known = known || next == lost;
+    EXPECT_TRUE(known) << next;
+}
+
 TEST(engine, an_address_where_nothing_listens_fails_at_once) {
     if (!Engine().HasServer()) GTEST_SKIP() << "the embedded engine has no server";
     int port = FreeLoopbackPort();

@@ -44,6 +44,9 @@ public:
     virtual bool HasServer() const = 0;
     virtual void StopServer() {}
     virtual void StartServer() {}
+    // The server stops answering (SIGSTOP) and starts again; connections stay open.
+    virtual void PauseServer() {}
+    virtual void ResumeServer() {}
     virtual std::string ServerNameAt(const std::string &host, int port) const = 0;
     virtual std::string RefusedText(const std::string &host, int port) const = 0;
     // Starts of the texts a failed attempt on an unreachable address may give.

@@ -1,6 +1,8 @@
 // MariaDB under the shared suite: a throwaway server of our own.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <memory>
 
 #include "engine_under_test.h"
@@ -64,13 +66,16 @@ public:
     bool HasServer() const override { return true; }
     void StopServer() override { server_.Stop(); }
     void StartServer() override { server_.Start(); }
+    void PauseServer() override { kill(server_.pid(), SIGSTOP); }
+    void ResumeServer() override { kill(server_.pid(), SIGCONT); }
     std::string ServerNameAt(const std::string &host, int port) const override {
         return "mariadb://" + host + ":" + std::to_string(port);
     }
     std::string RefusedText(const std::string &host, int) const override {
-        // Connector/C connects without blocking, and reports the errno of
-        // that call (EINPROGRESS) rather than the refusal.
-        return "Can't connect to server on '" + host + "' (115)";
+        // The refusal's errno (ECONNREFUSED): the engine connects through
+        // the non-blocking calls, which report it (the blocking call gave
+        // EINPROGRESS, its connect()'s).
+        return "Can't connect to server on '" + host + "' (111)";
     }
     std::string UnreachablePrefix(const std::string &host) const override {
         return "Can't connect to server on '" + host + "'";

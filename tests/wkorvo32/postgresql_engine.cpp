@@ -1,12 +1,15 @@
 // PostgreSQL under the shared suite: a throwaway server of our own.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <memory>
 
 #include "engine_under_test.h"
 #include "library_calls.h"
 #include "postgres_server.h"
+#include "process.h"
 #include "wkorvo32.h"
 
 namespace korvo_test {
@@ -66,6 +69,12 @@ public:
     bool HasServer() const override { return true; }
     void StopServer() override { server_.Stop(); }
     void StartServer() override { server_.Start(); }
+    void PauseServer() override {
+        for (pid_t child : ChildrenOf(server_.pid())) kill(child, SIGSTOP);
+    }
+    void ResumeServer() override {
+        for (pid_t child : ChildrenOf(server_.pid())) kill(child, SIGCONT);
+    }
     std::string ServerNameAt(const std::string &host, int port) const override {
         return host + ":" + std::to_string(port);
     }

@@ -8,7 +8,6 @@ namespace korvo::mariadb {
 namespace {
 
 constexpr unsigned int kDefaultPort = 3306;
-constexpr unsigned int kConnectTimeoutSeconds = 10;
 
 
 class MariadbConnection : public Connection {
@@ -49,15 +48,16 @@ std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target) {
     SessionPtr session(mysql_init(nullptr), SessionCloser());
     if (!session) Fail("out of memory");
     MYSQL *mysql = session.get();
-    // Set before the option files are read, so that they can override it.
-    unsigned int timeout = kConnectTimeoutSeconds;
-    mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    // Option files may set the connect time-out (ConnectWithin bounds it
+    // anyway) but not these.
+    unsigned int reply = kReplySeconds;
+    mysql_optionsv(mysql, MYSQL_OPT_READ_TIMEOUT, &reply);
+    mysql_optionsv(mysql, MYSQL_OPT_WRITE_TIMEOUT, &reply);
     mysql_optionsv(mysql, MYSQL_READ_DEFAULT_GROUP, "client");
     mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     unsigned int port = target.port.empty() ? kDefaultPort : static_cast<unsigned int>(std::atoi(target.port.c_str()));
     const char *user = target.user.empty() ? nullptr : target.user.c_str();
-    if (mysql_real_connect(mysql, target.host.c_str(), user, nullptr, nullptr, port, nullptr, 0) == nullptr)
-        FailWith(mysql);
+    ConnectWithin(mysql, target.host.c_str(), user, port);
     if (mysql_query(mysql, "SET SESSION TRANSACTION READ ONLY") != 0) FailWith(mysql);
     return std::make_unique<MariadbConnection>(std::move(session));
 }

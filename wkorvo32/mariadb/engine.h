@@ -16,7 +16,15 @@ struct SessionCloser {
 };
 using SessionPtr = std::shared_ptr<MYSQL>;
 
-// errors.cpp
+// wait.cpp: every wait for the server ends.  After a time-out the session
+// is closed: later commands on it fail at once.
+constexpr unsigned int kConnectSeconds = 10;
+constexpr unsigned int kReplySeconds = 30;
+std::string NoAnswerWithin(int seconds);
+// mysql_real_connect within the connect time-out, whatever the option files say.
+void ConnectWithin(MYSQL *mysql, const char *host, const char *user, unsigned int port);
+
+// errors.cpp: a reply time-out is reported as such.
 [[noreturn]] void FailWith(MYSQL *mysql);
 [[noreturn]] void FailWith(MYSQL_STMT *statement);
 [[noreturn]] void FailNoDatabase();

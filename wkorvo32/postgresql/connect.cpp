@@ -1,5 +1,3 @@
-#include <cstdlib>
-
 #include "postgresql/engine.h"
 #include "postgresql/queries.h"
 
@@ -43,7 +41,6 @@ Parameters FromTarget(const NetworkTarget &target) {
     Parameters parameters;
     if (!target.port.empty()) Set(parameters, "port", target.port);
     if (!target.user.empty()) Set(parameters, "user", target.user);
-    if (std::getenv("PGCONNECT_TIMEOUT") == nullptr) Set(parameters, "connect_timeout", "10");
     Set(parameters, "fallback_application_name", "wkorvo32");
     if (!target.uri.empty()) {
         AddUri(parameters, target.uri);
@@ -97,8 +94,8 @@ SessionPtr OpenSession(const Parameters &parameters) {
     keywords.push_back(nullptr);
     values.push_back(nullptr);
     // expand_dbname 0: a database name is only ever a name.
-    auto session = std::make_shared<Session>(PQconnectdbParams(keywords.data(), values.data(), 0));
-    if (session->conn == nullptr || PQstatus(session->conn) != CONNECTION_OK) FailWith(session->conn, nullptr);
+    auto session = std::make_shared<Session>(PQconnectStartParams(keywords.data(), values.data(), 0));
+    FinishConnecting(session->conn);
     // Every listing is read to its end: plan cursors for all their rows, not
     // for a fast start (on 200,000 relations the fast-start plan of the
     // table listing costs a quarter more).

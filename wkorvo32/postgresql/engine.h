@@ -54,6 +54,15 @@ using Parameters = std::vector<std::pair<std::string, std::string>>;
 // connect.cpp
 SessionPtr OpenSession(const Parameters &parameters);
 
+// wait.cpp: every wait for the server ends.  A session whose server did
+// not answer in time is left closed: later commands on it fail at once.
+constexpr int kConnectSeconds = 10;
+constexpr int kReplySeconds = 30;
+// Completes PQconnectStartParams' connection; leaves it non-blocking.
+void FinishConnecting(PGconn *conn);
+// Sends what the command just queued and returns its last result.
+QueryResult AwaitReply(PGconn *conn);
+
 // errors.cpp
 [[noreturn]] void FailWith(PGconn *conn, const PGresult *result);
 // Runs a command or query; throws Failure unless it succeeded.

@@ -72,17 +72,13 @@ public:
         return batch_.get();
     }
 
-    // Takes in the batch asked for ahead, whatever became of it.
+    // Takes in the batch asked for ahead, whatever became of it; throws
+    // when the server does not answer in time.
     void TakeIn() override {
         if (!asked_) return;
         asked_ = false;
         if (session_->pending == this) session_->pending = nullptr;
-        PGresult *last = nullptr;
-        while (PGresult *r = PQgetResult(session_->conn)) {
-            if (last != nullptr) PQclear(last);
-            last = r;
-        }
-        ahead_.reset(last);
+        ahead_ = AwaitReply(session_->conn);
     }
 
 private:
@@ -108,17 +104,28 @@ private:
     // Closes the cursor and, with the last one, ends the transaction.
     // Failures here are dropped: the listing has ended either way.
     void Release(bool clean) {
-        TakeIn();
+        clean = Quietly([this] { TakeIn(); }) && clean;
         ahead_.reset();
         if (!open_) return;
         open_ = false;
-        session_->Settle();
+        Quietly([this] { session_->Settle(); });
         PGconn *conn = session_->conn;
         if (!clean) session_->transactionFailed = true;
         bool usable = PQstatus(conn) == CONNECTION_OK;
-        if (usable && !session_->transactionFailed) PQclear(PQexec(conn, ("CLOSE " + name_).c_str()));
+        if (usable && !session_->transactionFailed) Quietly([&] { Run(conn, ("CLOSE " + name_).c_str()); });
         if (--session_->openCursors == 0 && usable)
-            PQclear(PQexec(conn, session_->transactionFailed ? "ROLLBACK" : "COMMIT"));
+            Quietly([&] { Run(conn, session_->transactionFailed ? "ROLLBACK" : "COMMIT"); });
+    }
+
+    // Runs a step whose failure changes nothing for the caller; false if it failed.
+    template <typename Step>
+    static bool Quietly(Step step) {
+        try {
+            step();
+            return true;
+        } catch (const Failure &) {
+            return false;
+        }
     }
 
     SessionPtr session_;

@@ -1,0 +1,92 @@
+// Servers that go silent, at the connection or after the login: the
+// connection attempt ends after the connect time-out or the reply
+// time-out with a text that says so, whatever the environment or the
+// option files ask for.  ConnectServer runs on a thread of its own, so
+// that a wait that never ends fails the case instead of hanging it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "library_calls.h"
+#include "process.h"
+#include "silent_server.h"
+#include "wkorvo32.h"
+
+namespace korvo_test {
+namespace {
+
+using Greeting = SilentServer::Greeting;
+
+const char kNoReply[] = "the server did not answer within 30 seconds";
+
+struct SilenceCase {
+    const char *name;
+    Greeting greeting;
+    const char *scheme;  // of the server name
+    // Settings that ask to wait longer, or for ever: environment variables
+    // for libpq, the [client] group of ~/.my.cnf for Connector/C.
+    std::vector<std::pair<const char *, const char *>> environment;
+    std::string myCnf;
+    std::string (*expected)(int port);
+};
+
+void PrintTo(const SilenceCase &c, std::ostream *out) { *out << c.name; }
+
+std::string PostgresConnectText(int port) {
+    return "connection to server at \"127.0.0.1\", port " + std::to_string(port) +
+           " failed: the server did not answer within 10 seconds";
+}
+std::string MariadbConnectText(int) {
+    return "Can't connect to server on '127.0.0.1': the server did not answer within 10 seconds";
+}
+std::string NoReplyText(int) { return kNoReply; }
+
+const SilenceCase kCases[] = {
+    {"postgresql_silent_after_the_login", Greeting::kPostgresLogin, "",
+     {{"PGOPTIONS", "-c statement_timeout=0"}, {"PGCONNECT_TIMEOUT", "0"}}, "", NoReplyText},
+    {"postgresql_silent_at_connect", Greeting::kNothing, "", {}, "", PostgresConnectText},
+    {"postgresql_silent_at_connect_with_no_connect_timeout", Greeting::kNothing, "", {{"PGCONNECT_TIMEOUT", "0"}},
+     "", PostgresConnectText},
+    {"mariadb_silent_after_the_login", Greeting::kMariadbLogin, "mariadb://", {},
+     "connect-timeout=0\nread-timeout=31536000\nwrite-timeout=31536000\n", NoReplyText},
+    {"mariadb_silent_at_connect_with_no_connect_timeout", Greeting::kNothing, "mariadb://", {},
+     "connect-timeout=0\n", MariadbConnectText},
+};
+
+class silent_server : public testing::TestWithParam<SilenceCase> {};
+
+TEST_P(silent_server, connect_ends_with_the_time_out_text) {
+    const SilenceCase &c = GetParam();
+    TempDirectory home("korvo-home");
+    std::ofstream(home.path() + "/.my.cnf") << "[client]\n" << c.myCnf;
+    setenv("HOME", home.path().c_str(), 1);
+    for (const auto &[name, value] : c.environment) setenv(name, value, 1);
+
+    auto server = std::make_unique<SilentServer>(c.greeting);
+    int port = server->port();
+    std::string name = c.scheme + std::string("127.0.0.1:") + std::to_string(port);
+    std::string text;
+    auto attempt = std::async(std::launch::async, [&] {
+        int handle = ConnectServer(name.c_str());
+        text = ErrorText();
+        return handle;
+    });
+    if (attempt.wait_for(std::chrono::seconds(45)) != std::future_status::ready) {
+        server.reset();  // its connections close, which ends the wait
+        attempt.wait();
+        FAIL() << "ConnectServer was still waiting after 45 s";
+    }
+    EXPECT_EQ(attempt.get(), -1);
+    EXPECT_EQ(text, c.expected(port));
+}
+
+INSTANTIATE_TEST_SUITE_P(wkorvo32, silent_server, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<SilenceCase> &info) { return info.param.name; });
+
+}  // namespace
+}  // namespace korvo_test

@@ -1,0 +1,69 @@
+// The bounds on every wait for the server.  After the session opens,
+// Connector/C waits with the read and write time-outs set on it, which no
+// option file can change.  The connect time-out an option file may change
+// ("connect-timeout", 0 for ever), so the engine connects through the
+// non-blocking calls and waits on the socket here, with its own deadline.
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <string>
+
+#include "mariadb/engine.h"
+
+namespace korvo::mariadb {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The events to pass on to the next _cont call: what the socket is ready
+// for, or MYSQL_WAIT_TIMEOUT once the library's own time-out or our
+// deadline has passed.
+int Wait(MYSQL *mysql, int asked, Clock::time_point deadline) {
+    short events = static_cast<short>(((asked & MYSQL_WAIT_READ) ? POLLIN : 0) |
+                                      ((asked & MYSQL_WAIT_WRITE) ? POLLOUT : 0) |
+                                      ((asked & MYSQL_WAIT_EXCEPT) ? POLLPRI : 0));
+    Clock::time_point until = deadline;
+    if (asked & MYSQL_WAIT_TIMEOUT)
+        until = std::min(until, Clock::now() + std::chrono::milliseconds(mysql_get_timeout_value_ms(mysql)));
+    for (;;) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) return MYSQL_WAIT_TIMEOUT;
+        pollfd ready{mysql_get_socket(mysql), events, 0};
+        int count = poll(&ready, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+        if (count < 0 && errno != EINTR) return MYSQL_WAIT_TIMEOUT;
+        if (count <= 0) continue;
+        return ((ready.revents & (POLLIN | POLLHUP | POLLERR)) ? MYSQL_WAIT_READ : 0) |
+               ((ready.revents & (POLLOUT | POLLHUP | POLLERR)) ? MYSQL_WAIT_WRITE : 0) |
+               ((ready.revents & POLLPRI) ? MYSQL_WAIT_EXCEPT : 0);
+    }
+}
+
+}  // namespace
+
+std::string NoAnswerWithin(int seconds) {
+    return "the server did not answer within " + std::to_string(seconds) + " seconds";
+}
+
+void ConnectWithin(MYSQL *mysql, const char *host, const char *user, unsigned int port) {
+    mysql_optionsv(mysql, MYSQL_OPT_NONBLOCK, 0);
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(kConnectSeconds);
+    MYSQL *connected = nullptr;
+    int asked = mysql_real_connect_start(&connected, mysql, host, user, nullptr, nullptr, port, nullptr, 0);
+    while (asked != 0) {
+        int events = Wait(mysql, asked, deadline);
+        // Told of a time-out, the library ends the attempt itself.
+        asked = mysql_real_connect_cont(&connected, mysql, events);
+    }
+    if (connected != nullptr) return;
+    if (Clock::now() >= deadline)
+        Fail("Can't connect to server on '" + std::string(host) + "': " + NoAnswerWithin(kConnectSeconds));
+    // Not FailWith: a shorter connect-timeout of an option file is no
+    // reply time-out.
+    const char *message = mysql_error(mysql);
+    Fail(*message != '\0' ? message : "out of memory");
+}
+
+}  // namespace korvo::mariadb

@@ -1,0 +1,124 @@
+// Every wait for the server, each with its bound: the connect time-out
+// while a session opens, the reply time-out on every wait after that.
+// libpq's own calls wait without a bound once the session is open, so the
+// engine drives the connection through the asynchronous calls and waits on
+// the socket here, with poll() and a deadline.
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "postgresql/engine.h"
+
+namespace korvo::postgresql {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string NoAnswerWithin(int seconds) {
+    return "the server did not answer within " + std::to_string(seconds) + " seconds";
+}
+
+// Data the TLS layer has already read off the socket, which poll() on the
+// socket does not see.
+bool PendingInTls(PGconn *conn) {
+    if (!PQsslInUse(conn)) return false;
+    auto *tls = static_cast<SSL *>(PQsslStruct(conn, "OpenSSL"));
+    return tls != nullptr && SSL_pending(tls) > 0;
+}
+
+// Waits until the socket is ready for one of the events; false once the
+// deadline has passed.  A socket gone bad counts as ready, so that the
+// next libpq call reports what happened.
+bool Ready(PGconn *conn, short events, Clock::time_point deadline) {
+    if ((events & POLLIN) && PendingInTls(conn)) return true;
+    int socket = PQsocket(conn);
+    if (socket < 0) return true;
+    for (;;) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd ready{socket, events, 0};
+        int count = poll(&ready, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+        if (count > 0 || (count < 0 && errno != EINTR)) return true;
+    }
+}
+
+// A session whose server went silent cannot carry another command: the
+// reply may still come.  Shutting the socket down makes libpq see the
+// connection end, so that every later command fails at once ("no
+// connection to the server") and closing sends nothing.
+[[noreturn]] void GiveUp(PGconn *conn, int seconds) {
+    if (PQsocket(conn) >= 0) shutdown(PQsocket(conn), SHUT_RDWR);
+    PQconsumeInput(conn);
+    while (PGresult *result = PQgetResult(conn)) PQclear(result);
+    Fail(NoAnswerWithin(seconds));
+}
+
+// Sends what the last command left in libpq's buffer.
+void Flush(PGconn *conn, Clock::time_point deadline) {
+    for (;;) {
+        int left = PQflush(conn);
+        if (left <= 0) return;  // sent, or failed: the result says which
+        if (!Ready(conn, POLLIN | POLLOUT, deadline)) GiveUp(conn, kReplySeconds);
+        if (PQconsumeInput(conn) == 0) return;
+    }
+}
+
+// The connect time-out: the session's own connect_timeout when it is
+// shorter, never longer (0, libpq's "for ever", included).
+int ConnectSeconds(PGconn *conn) {
+    int seconds = kConnectSeconds;
+    PQconninfoOption *options = PQconninfo(conn);
+    if (options == nullptr) return seconds;
+    for (PQconninfoOption *option = options; option->keyword != nullptr; ++option) {
+        if (std::string(option->keyword) != "connect_timeout" || option->val == nullptr) continue;
+        int asked = std::atoi(option->val);
+        if (asked > 0 && asked < seconds) seconds = asked;
+    }
+    PQconninfoFree(options);
+    return seconds;
+}
+
+}  // namespace
+
+void FinishConnecting(PGconn *conn) {
+    if (conn == nullptr) Fail("out of memory");
+    if (PQstatus(conn) == CONNECTION_BAD) FailWith(conn, nullptr);
+    int seconds = ConnectSeconds(conn);
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    while (polling != PGRES_POLLING_OK) {
+        if (polling == PGRES_POLLING_FAILED) FailWith(conn, nullptr);
+        if (!Ready(conn, polling == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline)) {
+            // libpq has already named the server it was trying, as in its
+            // own failures ("connection to server at ... failed: ").
+            Fail(PQerrorMessage(conn) + NoAnswerWithin(seconds));
+        }
+        polling = PQconnectPoll(conn);
+    }
+    if (PQsetnonblocking(conn, 1) != 0) FailWith(conn, nullptr);
+}
+
+QueryResult AwaitReply(PGconn *conn) {
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(kReplySeconds);
+    Flush(conn, deadline);
+    // As PQexec does: the last result stands for the command.
+    QueryResult last;
+    for (;;) {
+        while (PQisBusy(conn)) {
+            if (!Ready(conn, POLLIN, deadline)) GiveUp(conn, kReplySeconds);
+            if (PQconsumeInput(conn) == 0) break;
+        }
+        PGresult *result = PQgetResult(conn);
+        if (result == nullptr) return last;
+        last.reset(result);
+    }
+}
+
+}  // namespace korvo::postgresql

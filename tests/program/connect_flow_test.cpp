@@ -279,8 +279,9 @@ TEST_F(ConnectFlowTest, enter_takes_the_table_that_sorts_first_with_symbols_befo
     w32::robot::Key("Return");
     EXPECT_EQ(RunToExit(), 0);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"ListTables(0)", "FetchRow", "FetchRow", "FetchRow", "FetchRow",
-                                                "FreeResult", "ListFields(0, \"_archive\")", "FetchField",
-                                                "FetchField", "FreeResult", "CloseServer(0)"}));
+                                                "FreeResult", "GetErrorText", "ListFields(0, \"_archive\")",
+                                                "FetchField", "FetchField", "FreeResult", "GetErrorText",
+                                                "CloseServer(0)"}));
 }
 
 TEST_F(ConnectFlowTest, every_way_out_of_the_table_dialog_without_a_choice_draws_nothing) {

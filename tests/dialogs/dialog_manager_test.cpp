@@ -40,6 +40,7 @@ TEST_F(DialogTest, dialog_focus_starts_on_first_tabstop) {
     } cases[] = {
         {"nonzero: first tab stop", true, 0, ID_FIELD},
         {"zero after SetFocus: the procedure's choice", false, IDCANCEL, IDCANCEL},
+        {"nonzero after SetFocus: the control wParam names", true, IDCANCEL, ID_FIELD},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,13 +78,17 @@ TEST_F(DialogTest, template_geometry_in_dialog_units_becomes_pixels) {
         GetClientRect(dialog, &client);
         EXPECT_EQ(client.right, Units(180, base.cx, 4));
         EXPECT_EQ(client.bottom, Units(90, base.cy, 8));
-        // The window's corner sits at (10, 6) units in the owner's client area.
-        POINT origin{0, 0};
+        // The client area's corner sits at (10, 6) units in the owner's
+        // client area; the frame and caption lie outside it.
+        POINT origin{0, 0}, inner{0, 0};
         ClientToScreen(Owner(), &origin);
+        ClientToScreen(dialog, &inner);
+        EXPECT_EQ(inner.x - origin.x, Units(10, base.cx, 4));
+        EXPECT_EQ(inner.y - origin.y, Units(6, base.cy, 8));
         RECT outer;
         GetWindowRect(dialog, &outer);
-        EXPECT_EQ(outer.left - origin.x, Units(10, base.cx, 4));
-        EXPECT_EQ(outer.top - origin.y, Units(6, base.cy, 8));
+        EXPECT_EQ(inner.x - outer.left, 3);
+        EXPECT_EQ(inner.y - outer.top, 22);
         for (const Control &c : controls) {
             SCOPED_TRACE(c.id);
             RECT r = RectInParent(GetDlgItem(dialog, c.id));

@@ -54,12 +54,12 @@ TEST_F(ProgramTest, about_box_from_the_help_menu_shows_its_texts_in_template_lay
         GetClientRect(about, &client);
         EXPECT_EQ(client.right, Units(144, base.cx, 4));
         EXPECT_EQ(client.bottom, Units(75, base.cy, 8));
-        POINT origin{0, 0};
+        // The template's position is that of the client area.
+        POINT origin{0, 0}, inner{0, 0};
         ClientToScreen(MainWindow(), &origin);
-        RECT outer;
-        GetWindowRect(about, &outer);
-        EXPECT_EQ(outer.left - origin.x, Units(22, base.cx, 4));
-        EXPECT_EQ(outer.top - origin.y, Units(17, base.cy, 8));
+        ClientToScreen(about, &inner);
+        EXPECT_EQ(inner.x - origin.x, Units(22, base.cx, 4));
+        EXPECT_EQ(inner.y - origin.y, Units(17, base.cy, 8));
 
         HWND control = GetWindow(about, GW_CHILD);
         for (const Row &row : rows) {

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "app.h"
 #include "app_ids.h"
+#include "core/menubar.h"
 #include "program_fixture.h"
 
 TEST_F(ProgramTest, main_window_has_its_class_title_and_white_client_area) {
@@ -163,6 +165,149 @@ TEST_F(ProgramTest, close_box_and_alt_f4_end_with_zero_and_leave_the_connection)
         EXPECT_EQ(MainWindow(), nullptr) << way;
     }
 }
+
+namespace {
+
+HWND TheMainWindow() { return FindWindowA("GenericWClass", "Windows Korvo Schema Viewer"); }
+
+void ClickScreen(POINT p) {
+    SetCursorPos(p.x, p.y);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+}
+
+// The caption's icon: past the 4-pixel frame, 2 pixels in and 3 down.
+void ClickIcon() {
+    w32::robot::Then([] {
+        RECT r;
+        GetWindowRect(TheMainWindow(), &r);
+        ClickScreen(POINT{r.left + 12, r.top + 12});
+    });
+}
+
+void ClickOpenMenuItem(const char *text) {
+    w32::robot::Then([text] {
+        HWND popup = w32::OpenPopupMenuWindow();
+        RECT item;
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(w32::PopupItemRect(popup, text, &item));
+        POINT centre{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        ClientToScreen(popup, &centre);
+        ClickScreen(centre);
+    });
+}
+
+void ExpectWindowMenuOpen() {
+    w32::robot::Then([] {
+        HWND popup = FindWindowA("#32768", nullptr);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(IsWindowVisible(popup));
+        EXPECT_EQ(GetWindow(popup, GW_OWNER), TheMainWindow());
+    });
+}
+
+struct WindowMenuWay {
+    const char *name;
+    std::function<void()> steps;
+};
+
+void PrintTo(const WindowMenuWay &w, std::ostream *os) { *os << w.name; }
+
+class WindowMenuClose : public ProgramTest, public ::testing::WithParamInterface<WindowMenuWay> {};
+
+}  // namespace
+
+TEST_P(WindowMenuClose, ends_with_zero_and_leaves_the_connection) {
+    w32::robot::Then([] { ConnectionState.connected = 1; });
+    GetParam().steps();
+    EXPECT_EQ(w32::robot::Run(WinMain), 0);
+    EXPECT_FALSE(w32::robot::UsedUp());
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(MainWindow(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WindowMenuClose,
+    ::testing::Values(WindowMenuWay{"alt_space_then_the_close_mnemonic",
+                                    [] {
+                                        w32::robot::Key("Alt+Space");
+                                        ExpectWindowMenuOpen();
+                                        w32::robot::Key("c");
+                                    }},
+                      WindowMenuWay{"alt_space_up_to_close_and_return",
+                                    [] {
+                                        w32::robot::Key("Alt+Space");
+                                        w32::robot::Key("Up");
+                                        w32::robot::Key("Return");
+                                    }},
+                      WindowMenuWay{"icon_click_then_a_click_on_close",
+                                    [] {
+                                        ClickIcon();
+                                        ExpectWindowMenuOpen();
+                                        ClickOpenMenuItem("Close");
+                                    }},
+                      WindowMenuWay{"double_click_on_the_icon",
+                                    [] {
+                                        ClickIcon();
+                                        ClickIcon();
+                                    }}),
+    [](const ::testing::TestParamInfo<WindowMenuWay> &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct WindowMenuState {
+    const char *name;
+    int showCommand;
+    const char *enabled;  // the items that can be chosen
+};
+
+void PrintTo(const WindowMenuState &s, std::ostream *os) { *os << s.name; }
+
+class WindowMenuItems : public ProgramTest, public ::testing::WithParamInterface<WindowMenuState> {};
+
+std::string MenuTexts(HMENU menu) {
+    std::string out;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[64] = "";
+        GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+        out += std::string(i ? "|" : "") + text;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_P(WindowMenuItems, are_enabled_as_the_window_state_allows) {
+    std::string texts, enabled;
+    w32::robot::Then([] {
+        ShowWindow(MainWindow(), GetParam().showCommand);
+        PostMessageA(MainWindow(), WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    });
+    w32::robot::Then([&] {
+        ASSERT_NE(FindWindowA("#32768", nullptr), nullptr);
+        HMENU menu = GetSystemMenu(MainWindow(), FALSE);
+        texts = MenuTexts(menu);
+        const struct {
+            UINT command;
+            const char *name;
+        } items[] = {{SC_RESTORE, "Restore"},   {SC_MOVE, "Move"},         {SC_SIZE, "Size"},
+                     {SC_MINIMIZE, "Minimize"}, {SC_MAXIMIZE, "Maximize"}, {SC_CLOSE, "Close"}};
+        for (const auto &item : items) {
+            if (!(GetMenuState(menu, item.command, MF_BYCOMMAND) & MF_GRAYED))
+                enabled += std::string(enabled.empty() ? "" : " ") + item.name;
+        }
+    });
+    EXPECT_EQ(w32::robot::Run(WinMain), 3);
+    EXPECT_EQ(texts, "&Restore|&Move|&Size|Mi&nimize|Ma&ximize||&Close\tAlt+F4");
+    EXPECT_EQ(enabled, GetParam().enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, WindowMenuItems,
+    ::testing::Values(WindowMenuState{"normal", SW_SHOWNORMAL, "Move Size Minimize Maximize Close"},
+                      WindowMenuState{"maximized", SW_SHOWMAXIMIZED, "Restore Minimize Close"},
+                      WindowMenuState{"minimized", SW_SHOWMINIMIZED, "Restore Move Maximize Close"}),
+    [](const ::testing::TestParamInfo<WindowMenuState> &info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, command_with_a_nonzero_high_word_goes_to_the_default_handling) {
     w32::robot::Then([] {

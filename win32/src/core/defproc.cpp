@@ -26,6 +26,8 @@ LRESULT HitTest(Window *w, POINT screen) {
     if (PtInRect(&r, p)) return HTMINBUTTON;
     r = MenuBarRect(w);
     if (PtInRect(&r, p)) return HTMENU;
+    r = SysMenuIconRect(w);
+    if (PtInRect(&r, p)) return HTSYSMENU;
     r = CaptionRect(w);
     if (PtInRect(&r, p)) return HTCAPTION;
     if (w->style & WS_THICKFRAME) {
@@ -48,6 +50,25 @@ HBRUSH BrushOf(HBRUSH b) {
     return b;
 }
 
+// WM_MOVE with the client area's new origin, then WM_SIZE with its size.
+LRESULT PositionChanged(HWND hwnd, const WINDOWPOS *pos) {
+    if (pos == nullptr) return 0;
+    if (!(pos->flags & SWP_NOMOVE)) {
+        Window *w = WindowFromHandle(hwnd);
+        if (w == nullptr) return 0;
+        POINT o = ClientOriginInParent(w);
+        SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
+    }
+    if (!(pos->flags & SWP_NOSIZE)) {
+        Window *w = WindowFromHandle(hwnd);
+        if (w == nullptr) return 0;
+        RECT c = ClientRect(w);
+        WPARAM type = IsMinimized(w) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        SendMessageA(hwnd, WM_SIZE, type, MAKELPARAM(c.right, c.bottom));
+    }
+    return 0;
+}
+
 LRESULT SysCommand(HWND hwnd, Window *w, WPARAM wParam, LPARAM lParam) {
     switch (wParam & 0xFFF0) {
     case SC_CLOSE:
@@ -57,10 +78,14 @@ LRESULT SysCommand(HWND hwnd, Window *w, WPARAM wParam, LPARAM lParam) {
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); return 0;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
     case SC_KEYMENU: {
+        if (lParam == ' ') {
+            if (w->style & WS_SYSMENU) TrackSystemMenu(hwnd, false);
+            return 0;
+        }
         if (w->menu == nullptr || IsMinimized(w)) return 0;
         if (lParam == 0) {
             TrackMenuBar(hwnd, 0, false, false);
-        } else if (lParam != ' ') {
+        } else {
             int item = MenuBarItemForMnemonic(hwnd, int(lParam));
             if (item >= 0)
                 TrackMenuBar(hwnd, item, true, false);
@@ -70,6 +95,10 @@ LRESULT SysCommand(HWND hwnd, Window *w, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case SC_MOUSEMENU: {
+        if ((wParam & 0x000F) == HTSYSMENU) {
+            TrackSystemMenu(hwnd, true);
+            return 0;
+        }
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         int item = MenuBarItemAtPoint(hwnd, p);
         if (item >= 0) TrackMenuBar(hwnd, item, true, true);
@@ -92,6 +121,7 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam,
     case WM_NCHITTEST: return HitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND: return SysCommand(hwnd, w, wParam, lParam);
+    case WM_WINDOWPOSCHANGED: return PositionChanged(hwnd, reinterpret_cast<const WINDOWPOS *>(lParam));
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
@@ -130,6 +160,7 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam,
     case WM_NCLBUTTONDOWN:
         switch (wParam) {
         case HTMENU: SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam); break;
+        case HTSYSMENU: SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam); break;
         case HTCLOSE: SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); break;
         case HTMINBUTTON: SendMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
         case HTMAXBUTTON: SendMessageA(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam); break;
@@ -137,6 +168,8 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam,
         }
         return 0;
     case WM_NCLBUTTONDBLCLK:
+        // A double-click on the icon closes the window.
+        if (wParam == HTSYSMENU) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
             SendMessageA(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         return 0;

@@ -165,7 +165,8 @@ bool ConvertMouse(const InputEvent &e, MSG *msg) {
         message = client ? WM_MOUSEMOVE : WM_NCMOUSEMOVE;
     } else if (e.kind == InputEvent::MouseDown) {
         ULONGLONG now = GetTickCount64();
-        bool dbl = (w->cls->style & CS_DBLCLKS) && S().lastClickWindow == target && S().lastClickButton == b &&
+        // Double-clicks on the frame and caption come without CS_DBLCLKS.
+        bool dbl = ((w->cls->style & CS_DBLCLKS) || !client) && S().lastClickWindow == target && S().lastClickButton == b &&
                    now - S().lastClickTime <= GetDoubleClickTime() &&
                    std::abs(e.pt.x - S().lastClickPoint.x) <= 4 && std::abs(e.pt.y - S().lastClickPoint.y) <= 4;
         if (dbl) {

@@ -1,8 +1,10 @@
 // The menu bar: layout and drawing in the non-client area, drop-down
-// windows (class "#32768"), and the modal loop of menu mode.
+// windows (class "#32768"), the window menu, and the modal loop of menu
+// mode that drives both.
 //
 // Index:
 //   layout and drawing of the bar
+//   the window menu: its items and their states
 //   the drop-down window
 //   the menu loop: keys, mouse, choosing
 //   GetMenu / SetMenu / DrawMenuBar / GetSystemMenu
@@ -21,6 +23,9 @@ namespace {
 const int kBarPadding = 8;
 const int kItemHeight = 18;
 const int kSeparatorHeight = 8;
+// The place of the window menu among the bar's items in menu mode: before
+// the first, reached with Left and Right as the items are.
+const int kSystemSlot = -1;
 
 struct Tracking {
     bool active = false;
@@ -34,6 +39,11 @@ struct Tracking {
     bool done = false;
     UINT_PTR chosen = 0;
     bool haveChoice = false;
+    bool chosenFromSystem = false;
+    // A double-click on the icon ends menu mode and is then handled as
+    // outside it: it closes the window.
+    MSG replay{};
+    bool haveReplay = false;
 };
 
 Tracking &T() {
@@ -68,6 +78,14 @@ int TextWidth(HDC dc, const std::string &text) {
     SIZE s{0, 0};
     GetTextExtentPoint32A(dc, plain.c_str(), int(plain.size()), &s);
     return s.cx;
+}
+
+// A drop-down item's text before and after its tab: the name, and the
+// shortcut drawn against the right edge.
+std::string NamePart(const std::string &text) { return text.substr(0, text.find('\t')); }
+std::string ShortcutPart(const std::string &text) {
+    size_t tab = text.find('\t');
+    return tab == std::string::npos ? std::string() : text.substr(tab + 1);
 }
 
 bool Selectable(const MenuItem &item) { return !(item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
@@ -134,16 +152,60 @@ int MenuBarItemAtPoint(HWND window, POINT screen) {
     return -1;
 }
 
+// ---- the window menu: its items and their states ------------------------------------
+
+namespace {
+
+HMENU SystemMenuOf(Window *w) {
+    if (!(w->style & WS_SYSMENU)) return nullptr;
+    if (w->systemMenu != nullptr && MenuFromHandle(w->systemMenu) != nullptr) return w->systemMenu;
+    HMENU menu = CreatePopupMenu();
+    if (menu == nullptr) return nullptr;
+    AppendMenuA(menu, MF_STRING, SC_RESTORE, "&Restore");
+    AppendMenuA(menu, MF_STRING, SC_MOVE, "&Move");
+    AppendMenuA(menu, MF_STRING, SC_SIZE, "&Size");
+    AppendMenuA(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+    AppendMenuA(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING | MF_DEFAULT, SC_CLOSE, "&Close\tAlt+F4");
+    w->systemMenu = menu;
+    return menu;
+}
+
+// Each item enabled as the window's state and style allow, as the menu
+// is about to open.
+void UpdateSystemMenu(Window *w, HMENU menu) {
+    bool minimized = IsMinimized(w), maximized = (w->style & WS_MAXIMIZE) != 0;
+    bool sizable = (w->style & WS_THICKFRAME) != 0;
+    struct {
+        UINT command;
+        bool enabled;
+    } states[] = {
+        {SC_RESTORE, minimized || maximized},
+        {SC_MOVE, !maximized},
+        {SC_SIZE, sizable && !minimized && !maximized},
+        {SC_MINIMIZE, (w->style & WS_MINIMIZEBOX) && !minimized},
+        {SC_MAXIMIZE, (w->style & WS_MAXIMIZEBOX) && !maximized},
+        {SC_CLOSE, !(w->cls->style & CS_NOCLOSE)},
+    };
+    for (const auto &st : states) EnableMenuItem(menu, st.command, MF_BYCOMMAND | (st.enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+}  // namespace
+
 // ---- the drop-down window ------------------------------------------------------
 
 namespace {
 
 std::vector<RECT> PopupItemRects(Menu *menu, HDC dc, int *widthOut) {
-    int width = 0;
+    int names = 0, shortcuts = 0;
     for (const MenuItem &item : menu->items) {
-        if (!(item.flags & MF_SEPARATOR)) width = std::max(width, TextWidth(dc, item.text));
+        if (item.flags & MF_SEPARATOR) continue;
+        names = std::max(names, TextWidth(dc, NamePart(item.text)));
+        std::string shortcut = ShortcutPart(item.text);
+        if (!shortcut.empty()) shortcuts = std::max(shortcuts, TextWidth(dc, shortcut));
     }
-    width += 16 + 24;
+    int width = names + 16 + 24 + (shortcuts > 0 ? shortcuts + 16 : 0);
     std::vector<RECT> rects;
     int y = 0;
     for (const MenuItem &item : menu->items) {
@@ -193,7 +255,11 @@ void PaintPopup(HWND popup) {
             int color = (item.flags & MF_GRAYED) ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
             SetTextColor(dc, GetSysColor(color));
             RECT text{r.left + 16, r.top, r.right - 8, r.bottom};
-            DrawTextA(dc, item.text.c_str(), int(item.text.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+            std::string name = NamePart(item.text), shortcut = ShortcutPart(item.text);
+            DrawTextA(dc, name.c_str(), int(name.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+            if (!shortcut.empty())
+                DrawTextA(dc, shortcut.c_str(), int(shortcut.size()), &text,
+                          DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
             if (item.flags & MF_CHECKED) {
                 RECT mark{r.left + 4, r.top + 6, r.left + 10, r.top + 12};
                 FillRect(dc, &mark, GetSysColorBrush(color));
@@ -274,10 +340,56 @@ void OpenPopup(int item, bool selectFirst) {
     if (T().popup != nullptr) ShowWindow(T().popup, SW_SHOWNA);
 }
 
+// The window menu drops down from the caption's left end, or rises above
+// the window where there is no room below (a minimised window).
+void OpenSystemPopup(bool selectFirst) {
+    ClosePopup();
+    Window *w = WindowFromHandle(T().window);
+    HMENU sub = w ? SystemMenuOf(w) : nullptr;
+    if (sub == nullptr) return;
+    T().hot = kSystemSlot;
+    RedrawBar();
+    UpdateSystemMenu(w, sub);
+    SendMessageA(T().window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(0, TRUE));
+    Menu *menu = MenuFromHandle(sub);
+    if (menu == nullptr || (w = WindowFromHandle(T().window)) == nullptr) return;
+    HDC dc = GetDC(nullptr);
+    int width = 0;
+    std::vector<RECT> items = PopupItemRects(menu, dc, &width);
+    ReleaseDC(nullptr, dc);
+    int height = (items.empty() ? 4 : int(items.back().bottom)) + 2;
+    POINT o = WindowOriginOnScreen(w);
+    RECT caption = CaptionRect(w);
+    int x = o.x + caption.left, y = o.y + caption.bottom + 1;
+    if (y + height > ScreenSize().cy) y = std::max(0, int(o.y) - height);
+    RegisterPopupClass();
+    T().popupMenu = sub;
+    // From the keyboard the first item is selected, even when grayed, so
+    // that Up reaches Close at once.
+    T().selected = selectFirst ? 0 : -1;
+    T().popup = CreateWindowExA(WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP | WS_BORDER, x, y, width + 2, height,
+                                T().window, nullptr, nullptr, nullptr);
+    if (T().popup != nullptr) ShowWindow(T().popup, SW_SHOWNA);
+}
+
+bool SystemPopupOpen() {
+    Window *w = WindowFromHandle(T().window);
+    return T().popup != nullptr && w != nullptr && T().popupMenu == w->systemMenu;
+}
+
+// Opens the drop-down of a slot: a bar item or the window menu.
+void OpenSlot(int slot, bool selectFirst) {
+    if (slot == kSystemSlot)
+        OpenSystemPopup(selectFirst);
+    else
+        OpenPopup(slot, selectFirst);
+}
+
 void Choose(const MenuItem &item) {
     if (!Selectable(item) || (item.flags & MF_POPUP)) return;
     T().chosen = item.id;
     T().haveChoice = true;
+    T().chosenFromSystem = SystemPopupOpen();
     T().done = true;
 }
 
@@ -295,13 +407,21 @@ void MoveSelection(int step) {
     InvalidateRect(T().popup, nullptr, TRUE);
 }
 
+// Left and Right go round the bar's items and, for a window with a window
+// menu, its slot before the first item.
 void MoveHot(int step, bool keepOpen) {
     Menu *bar = MenuFromHandle(T().bar);
-    if (bar == nullptr || bar->items.empty()) return;
-    int n = int(bar->items.size());
-    int hot = ((T().hot < 0 ? 0 : T().hot) + step + n) % n;
+    Window *w = WindowFromHandle(T().window);
+    std::vector<int> slots;
+    if (w != nullptr && (w->style & WS_SYSMENU)) slots.push_back(kSystemSlot);
+    for (size_t i = 0; bar != nullptr && i < bar->items.size(); ++i) slots.push_back(int(i));
+    if (slots.size() < 2) return;
+    int n = int(slots.size());
+    int at = int(std::find(slots.begin(), slots.end(), T().hot) - slots.begin());
+    if (at >= n) at = 0;
+    int hot = slots[size_t((at + step + n) % n)];
     if (keepOpen)
-        OpenPopup(hot, true);
+        OpenSlot(hot, true);
     else {
         T().hot = hot;
         RedrawBar();
@@ -310,7 +430,7 @@ void MoveHot(int step, bool keepOpen) {
 
 void HandleKey(UINT vk) {
     Menu *bar = MenuFromHandle(T().bar);
-    if (bar == nullptr) {
+    if (bar == nullptr && T().hot != kSystemSlot) {
         T().done = true;
         return;
     }
@@ -331,9 +451,13 @@ void HandleKey(UINT vk) {
         if (open)
             MoveSelection(vk == VK_DOWN ? 1 : -1);
         else
-            OpenPopup(T().hot, true);
+            OpenSlot(T().hot, true);
         return;
     case VK_RETURN:
+        if (!open && T().hot == kSystemSlot) {
+            OpenSystemPopup(true);
+            return;
+        }
         if (!open) {
             const MenuItem &item = bar->items[size_t(T().hot)];
             if (item.flags & MF_POPUP)
@@ -360,7 +484,7 @@ void HandleKey(UINT vk) {
         MessageBeep(0);
         return;
     }
-    for (size_t i = 0; i < bar->items.size(); ++i) {
+    for (size_t i = 0; bar != nullptr && i < bar->items.size(); ++i) {
         if (Mnemonic(bar->items[i].text) == ch) {
             OpenPopup(int(i), true);
             return;
@@ -372,6 +496,14 @@ void HandleKey(UINT vk) {
 void HandleMouse(const MSG &m) {
     POINT screen{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
     bool onPopup = m.hwnd == T().popup && T().popup != nullptr;
+    if (m.message == WM_NCLBUTTONDBLCLK) {
+        T().done = true;
+        if (m.hwnd == T().window && m.wParam == HTSYSMENU) {
+            T().replay = m;
+            T().haveReplay = true;
+        }
+        return;
+    }
     if (m.message == WM_NCLBUTTONDOWN || m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN) {
         if (m.message != WM_NCLBUTTONDOWN) {
             POINT c{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
@@ -380,6 +512,14 @@ void HandleMouse(const MSG &m) {
                 return;
             }
             T().done = true;
+            return;
+        }
+        if (m.hwnd == T().window && m.wParam == HTSYSMENU) {
+            // A second click on the icon closes the window menu.
+            if (SystemPopupOpen())
+                T().done = true;
+            else
+                OpenSystemPopup(false);
             return;
         }
         if (m.hwnd == T().window && m.wParam == HTMENU) {
@@ -417,20 +557,20 @@ void HandleMouse(const MSG &m) {
 
 // ---- the menu loop ----------------------------------------------------------------
 
-void TrackMenuBar(HWND window, int item, bool open, bool byMouse) {
+namespace {
+
+void RunMenuLoop(HWND window, int slot, bool open, bool byMouse) {
     Window *w = WindowFromHandle(window);
-    if (w == nullptr || T().active) return;
-    Menu *bar = MenuFromHandle(w->menu);
-    if (bar == nullptr || bar->items.empty()) return;
     T() = Tracking{};
     T().active = true;
     T().window = window;
-    T().bar = w->menu;
-    T().hot = item < 0 ? 0 : item;
+    T().bar = MenuFromHandle(w->menu) != nullptr ? w->menu : nullptr;
+    T().hot = slot;
     SendMessageA(window, WM_ENTERMENULOOP, FALSE, 0);
-    SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(w->menu), 0);
+    HMENU initial = T().bar != nullptr ? T().bar : w->systemMenu;
+    SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(initial), 0);
     RedrawBar();
-    if (open) OpenPopup(T().hot, !byMouse);
+    if (open) OpenSlot(T().hot, !byMouse);
     bool quit = false;
     WPARAM quitCode = 0;
     while (!T().done && IsWindow(window)) {
@@ -463,15 +603,35 @@ void TrackMenuBar(HWND window, int item, bool open, bool byMouse) {
         if (ActiveWindowHandle() != window) T().done = true;
     }
     ClosePopup();
-    bool chosen = T().haveChoice;
-    UINT_PTR id = T().chosen;
+    Tracking ended = T();
     T() = Tracking{};
     if (IsWindow(window)) {
         if (Window *again = WindowFromHandle(window)) MarkNonClientDirty(again);
         SendMessageA(window, WM_EXITMENULOOP, FALSE, 0);
-        if (chosen) PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        if (ended.haveChoice && ended.chosenFromSystem)
+            PostMessageA(window, WM_SYSCOMMAND, ended.chosen, 0);
+        else if (ended.haveChoice)
+            PostMessageA(window, WM_COMMAND, MAKEWPARAM(ended.chosen, 0), 0);
+        else if (ended.haveReplay)
+            DispatchMessageA(&ended.replay);
     }
     if (quit) PostQuitMessage(int(quitCode));
+}
+
+}  // namespace
+
+void TrackMenuBar(HWND window, int item, bool open, bool byMouse) {
+    Window *w = WindowFromHandle(window);
+    if (w == nullptr || T().active) return;
+    Menu *bar = MenuFromHandle(w->menu);
+    if (bar == nullptr || bar->items.empty()) return;
+    RunMenuLoop(window, item < 0 ? 0 : item, open, byMouse);
+}
+
+void TrackSystemMenu(HWND window, bool byMouse) {
+    Window *w = WindowFromHandle(window);
+    if (w == nullptr || T().active || SystemMenuOf(w) == nullptr) return;
+    RunMenuLoop(window, kSystemSlot, true, byMouse);
 }
 
 HWND OpenPopupMenuWindow() { return T().popup; }
@@ -484,7 +644,7 @@ bool PopupItemRect(HWND popup, const char *text, RECT *rect) {
     ReleaseDC(popup, dc);
     for (size_t i = 0; i < menu->items.size(); ++i) {
         const std::string &t = menu->items[i].text;
-        if (t == text || WithoutPrefix(t) == text) {
+        if (t == text || WithoutPrefix(t) == text || WithoutPrefix(NamePart(t)) == text) {
             *rect = rects[i];
             return true;
         }
@@ -530,10 +690,17 @@ BOOL WINAPI DrawMenuBar(HWND window) {
     return TRUE;
 }
 
+// With `revert`, the window menu goes back to its standard items, made
+// again when next asked for.
 HMENU WINAPI GetSystemMenu(HWND window, BOOL revert) {
-    (void)window;
-    (void)revert;
-    return nullptr;
+    Window *w = ValidWindow(window);
+    if (w == nullptr || !IsTopLevel(w)) return nullptr;
+    if (revert) {
+        if (w->systemMenu != nullptr) DestroyMenu(w->systemMenu);
+        w->systemMenu = nullptr;
+        return nullptr;
+    }
+    return SystemMenuOf(w);
 }
 
 }

@@ -18,6 +18,9 @@ void DrawMenuBarInto(Window *w, HDC windowDC);
 // start on; `open` drops its menu down at once (a click, or Alt+letter).
 void TrackMenuBar(HWND window, int item, bool open, bool byMouse);
 
+// Runs the menu loop on the window menu, open from the start.
+void TrackSystemMenu(HWND window, bool byMouse);
+
 // The bar item whose mnemonic is `ch`, or -1.
 int MenuBarItemForMnemonic(HWND window, int ch);
 // The bar item under a screen point, or -1.

@@ -83,6 +83,13 @@ void CaptionButton(HDC dc, RECT r, int glyph) {
 
 }  // namespace
 
+RECT SysMenuIconRect(const Window *w) {
+    if (!IsTopLevel(w) || !(w->style & WS_SYSMENU) || (w->exStyle & WS_EX_DLGMODALFRAME)) return RECT{0, 0, 0, 0};
+    if (NonClientOf(w).caption == 0) return RECT{0, 0, 0, 0};
+    RECT cap = CaptionRect(w);
+    return RECT{cap.left + 2, cap.top + 3, cap.left + 16, cap.top + 15};
+}
+
 void PaintNonClient(Window *w) {
     w->nonClientDirty = false;
     NonClientMetrics m = NonClientOf(w);
@@ -116,9 +123,8 @@ void PaintNonClient(Window *w) {
         bool active = ActiveWindowHandle() == w->handle;
         FillRect(dc, &cap, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
         int textLeft = cap.left + 4;
-        if ((w->style & WS_SYSMENU) && !(w->exStyle & WS_EX_DLGMODALFRAME) && !child) {
+        if (RECT icon = SysMenuIconRect(w); !IsRectEmpty(&icon)) {
             // The caption's small application icon: a little window.
-            RECT icon{cap.left + 2, cap.top + 3, cap.left + 16, cap.top + 15};
             FillRect(dc, &icon, GetSysColorBrush(COLOR_WINDOW));
             FrameRect(dc, &icon, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
             RECT bar{icon.left + 1, icon.top + 1, icon.right - 1, icon.top + 4};

@@ -38,7 +38,32 @@ DCTarget ClientTarget(Window *w) {
     return t;
 }
 
+// The window's update region where it is visible, on its surface.
+ClipRegion UpdateClip(const Window *w, const DCTarget &t) {
+    ClipRegion update = ToSurface(w, w->update);
+    ClipRegion clip;
+    for (const RECT &u : update.rects) {
+        for (const RECT &v : t.clip.rects) {
+            RECT i;
+            if (IntersectRect(&i, &u, &v)) clip.rects.push_back(i);
+        }
+    }
+    return clip;
+}
+
 }  // namespace
+
+void EraseBackgroundNow(Window *w) {
+    if (!w->eraseNeeded || w->update.rects.empty() || !IsWindowVisible(w->handle)) return;
+    w->eraseNeeded = false;
+    DCTarget t = ClientTarget(w);
+    t.clip = UpdateClip(w, t);
+    if (t.clip.rects.empty()) return;
+    HDC dc = OpenDC(t);
+    MarkSurfaceDirty(w);
+    SendMessageA(w->handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    CloseDC(dc);
+}
 
 HDC OpenScreenDC() {
     if (P().screen.width == 0) {
@@ -119,15 +144,8 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     if (w == nullptr || paint == nullptr) return nullptr;
     *paint = PAINTSTRUCT{};
     DCTarget t = ClientTarget(w);
-    ClipRegion update = ToSurface(w, w->update);
     // The DC draws only where the update region and the visible area meet.
-    ClipRegion clip;
-    for (const RECT &u : update.rects) {
-        for (const RECT &v : t.clip.rects) {
-            RECT i;
-            if (IntersectRect(&i, &u, &v)) clip.rects.push_back(i);
-        }
-    }
+    ClipRegion clip = UpdateClip(w, t);
     t.clip = clip;
     RECT bounds = w->update.rects.empty() ? RECT{0, 0, 0, 0} : w->update.Bounds();
     bool erase = w->eraseNeeded;

@@ -285,6 +285,7 @@ void SendDestroyMessages(HWND h) {
 }
 
 void FinalDestroy(HWND h);
+bool MakeHidden(Window *w, bool announce, UINT extraFlags);
 
 }  // namespace
 
@@ -312,6 +313,7 @@ void FinalDestroy(HWND h) {
         std::erase(Table().topLevels, h);
         TellDisplayDestroyed(w);
         if (w->menu != nullptr) DestroyMenu(w->menu);
+        if (w->systemMenu != nullptr) DestroyMenu(w->systemMenu);
     }
     ForgetLookup();
     Table().windows.erase(reinterpret_cast<uintptr_t>(h));
@@ -419,7 +421,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     w = WindowFromHandle(h);
     RECT c = ClientRect(w);
     SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
-    SendMessageA(h, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
+    POINT origin = ClientOriginInParent(w);
+    SendMessageA(h, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
     if (!IsWindow(h)) return nullptr;
     if (style & WS_VISIBLE) {
         int cmd = SW_SHOW;
@@ -445,9 +448,10 @@ BOOL WINAPI DestroyWindow(HWND window) {
     }
     w = WindowFromHandle(window);
     if (w == nullptr) return TRUE;
-    if (IsShown(w)) {
-        ShowWindow(window, SW_HIDE);
-    }
+    // Hidden without WM_SHOWWINDOW, as Win32 hides a top-level window
+    // that is being destroyed; a child still hears of it.
+    if (IsShown(w) && !MakeHidden(w, !IsTopLevel(w), SWP_NOACTIVATE | SWP_NOZORDER)) return TRUE;
+    w = WindowFromHandle(window);
     HWND focus = GetFocus();
     if (focus != nullptr && (focus == window || IsChild(window, focus))) SetFocus(nullptr);
     if (GetCapture() == window || (GetCapture() && IsChild(window, GetCapture()))) ReleaseCapture();
@@ -538,7 +542,17 @@ void InvalidateClient(Window *w, const RECT *rect, bool erase, bool children) {
     }
 }
 
-void ResizeWindowTo(Window *w, const RECT &newRect, bool sendSize) {
+void ResizeWindowTo(Window *w, const RECT &requested, bool sendSize) {
+    RECT newRect = requested;
+    UINT posFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (sendSize) {
+        if (newRect.left == w->rect.left && newRect.top == w->rect.top) posFlags |= SWP_NOMOVE;
+        if (newRect.right - newRect.left == w->rect.right - w->rect.left &&
+            newRect.bottom - newRect.top == w->rect.bottom - w->rect.top)
+            posFlags |= SWP_NOSIZE;
+        HWND h = w->handle;
+        if (!SendPosChanging(w, &newRect, &posFlags) || (w = WindowFromHandle(h)) == nullptr) return;
+    }
     RECT oldClient = ClientRect(w);
     RECT oldRect = w->rect;
     w->rect = newRect;
@@ -584,13 +598,12 @@ void ResizeWindowTo(Window *w, const RECT &newRect, bool sendSize) {
     }
     if (IsTopLevel(w)) TellDisplayMoved(w);
     MarkSurfaceDirty(w);
-    if (sendSize && sizeChanged) {
-        WPARAM type = IsMinimized(w) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-        SendMessageA(w->handle, WM_SIZE, type, MAKELPARAM(newClient.right, newClient.bottom));
-    }
-    if (sendSize && moved) {
-        Window *again = WindowFromHandle(w->handle);
-        if (again != nullptr) SendMessageA(w->handle, WM_MOVE, 0, MAKELPARAM(newRect.left, newRect.top));
+    // DefWindowProcA answers WM_WINDOWPOSCHANGED with WM_MOVE and WM_SIZE.
+    if (sendSize && (sizeChanged || moved)) {
+        posFlags &= ~UINT(SWP_NOMOVE | SWP_NOSIZE);
+        if (!moved) posFlags |= SWP_NOMOVE;
+        if (!sizeChanged) posFlags |= SWP_NOSIZE;
+        SendPosChanged(w, posFlags);
     }
 }
 
@@ -629,11 +642,16 @@ HWND NextWindowToActivate(HWND leaving) {
     return nullptr;
 }
 
-void MakeShown(Window *w) {
+// Shows a hidden window as Win32 does: WM_SHOWWINDOW, WM_WINDOWPOSCHANGING,
+// the activation, the background erased, WM_WINDOWPOSCHANGED.
+void MakeShown(Window *w, bool activate) {
     HWND h = w->handle;
     SendMessageA(h, WM_SHOWWINDOW, TRUE, 0);
-    w = WindowFromHandle(h);
-    if (w == nullptr) return;
+    if ((w = WindowFromHandle(h)) == nullptr) return;
+    UINT flags = SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE;
+    if (!activate) flags |= SWP_NOACTIVATE | SWP_NOZORDER;
+    RECT r = w->rect;
+    if (!SendPosChanging(w, &r, &flags) || (w = WindowFromHandle(h)) == nullptr) return;
     w->style |= WS_VISIBLE;
     InvalidateClient(w, nullptr, true, true);
     MarkNonClientDirty(w);
@@ -641,6 +659,40 @@ void MakeShown(Window *w) {
         TellDisplayShown(w, true);
     else
         MarkSurfaceDirty(w);
+    if (activate) ActivateWindow(h);
+    if ((w = WindowFromHandle(h)) == nullptr) return;
+    EraseBackgroundNow(w);
+    if ((w = WindowFromHandle(h)) == nullptr) return;
+    SendPosChanged(w, flags);
+}
+
+// Hides a visible window; DestroyWindow hides top-level windows without
+// WM_SHOWWINDOW.  False when the window went away.
+bool MakeHidden(Window *w, bool announce, UINT extraFlags) {
+    HWND h = w->handle;
+    if (announce) {
+        SendMessageA(h, WM_SHOWWINDOW, FALSE, 0);
+        if ((w = WindowFromHandle(h)) == nullptr) return false;
+    }
+    UINT flags = SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | extraFlags;
+    if (!IsTopLevel(w)) flags |= SWP_NOACTIVATE | SWP_NOZORDER;
+    RECT r = w->rect;
+    if (!SendPosChanging(w, &r, &flags) || (w = WindowFromHandle(h)) == nullptr) return false;
+    w->style &= ~WS_VISIBLE;
+    HWND focus = GetFocus();
+    if (focus == h || (focus && IsChild(h, focus))) SetFocus(nullptr);
+    if (IsTopLevel(w)) {
+        TellDisplayShown(w, false);
+    } else {
+        Window *p = WindowFromHandle(w->parent);
+        RECT pr = w->rect;
+        InvalidateClient(p, &pr, true, true);
+        MarkSurfaceDirty(p);
+    }
+    SendPosChanged(w, flags);
+    if ((w = WindowFromHandle(h)) == nullptr) return false;
+    if (IsTopLevel(w) && ActiveWindowHandle() == h) ActivateWindow(NextWindowToActivate(h));
+    return WindowFromHandle(h) != nullptr;
 }
 
 }  // namespace
@@ -655,25 +707,10 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     bool top = IsTopLevel(w);
     if (command == SW_SHOWDEFAULT) command = SW_SHOWNORMAL;
     switch (command) {
-    case SW_HIDE: {
+    case SW_HIDE:
         if (!wasVisible) return FALSE;
-        SendMessageA(window, WM_SHOWWINDOW, FALSE, 0);
-        w = WindowFromHandle(window);
-        if (w == nullptr) return wasVisible;
-        w->style &= ~WS_VISIBLE;
-        HWND focus = GetFocus();
-        if (focus == window || (focus && IsChild(window, focus))) SetFocus(nullptr);
-        if (top) {
-            TellDisplayShown(w, false);
-            if (ActiveWindowHandle() == window) ActivateWindow(NextWindowToActivate(window));
-        } else {
-            Window *p = WindowFromHandle(w->parent);
-            RECT r = w->rect;
-            InvalidateClient(p, &r, true, true);
-            MarkSurfaceDirty(p);
-        }
+        MakeHidden(w, true, 0);
         return wasVisible;
-    }
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE:
@@ -689,7 +726,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         }
         w = WindowFromHandle(window);
         if (w == nullptr) return wasVisible;
-        if (!IsShown(w)) MakeShown(w);
+        if (!IsShown(w)) MakeShown(w, false);
         if (command == SW_SHOWMINIMIZED)
             ActivateWindow(window);
         else if (command != SW_SHOWMINNOACTIVE && ActiveWindowHandle() == window)
@@ -704,7 +741,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         }
         w = WindowFromHandle(window);
         if (w == nullptr) return wasVisible;
-        if (!IsShown(w)) MakeShown(w);
+        if (!IsShown(w)) MakeShown(w, top);
         if (top) ActivateWindow(window);
         return wasVisible;
     }
@@ -725,7 +762,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
             // Nothing of the client area survives minimising.
             if (fromMinimized) InvalidateClient(w, nullptr, true, true);
         }
-        if (!IsShown(w)) MakeShown(w);
+        if (!IsShown(w)) MakeShown(w, top && command != SW_SHOWNOACTIVATE);
         w = WindowFromHandle(window);
         if (w != nullptr && top && command != SW_SHOWNOACTIVATE) ActivateWindow(window);
         return wasVisible;
@@ -733,7 +770,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     case SW_SHOW:
     case SW_SHOWNA:
     default: {
-        if (!IsShown(w)) MakeShown(w);
+        if (!IsShown(w)) MakeShown(w, top && command == SW_SHOW);
         w = WindowFromHandle(window);
         if (w != nullptr && top && command == SW_SHOW) ActivateWindow(window);
         return wasVisible;

@@ -57,6 +57,7 @@ struct Window {
     bool createdSizeSent = false;
 
     HMENU menu = nullptr;      // top-level: menu bar
+    HMENU systemMenu = nullptr;  // the window menu, made when first asked for
 
     // Painting.
     ClipRegion update;         // client coordinates
@@ -110,6 +111,19 @@ void InvalidateClient(Window *w, const RECT *rect, bool erase, bool children);
 void PaintNonClient(Window *w);                 // draws frame, caption, menu bar
 void EnsureNonClientPainted();                  // for every visible top-level window
 void ResizeWindowTo(Window *w, const RECT &newRect, bool sendSize);
+// WM_WINDOWPOSCHANGING with the rectangle and SWP_ flags to come; the
+// procedure's answer may change both.  False when the window went away.
+bool SendPosChanging(Window *w, RECT *rect, UINT *flags);
+// WM_WINDOWPOSCHANGED with the window's rectangle as it now is.
+void SendPosChanged(Window *w, UINT flags);
+// The client area's origin as WM_MOVE reports it: on the screen for a
+// top-level window, in its parent's client area for a child.
+POINT ClientOriginInParent(const Window *w);
+// Sends WM_ERASEBKGND now for the window's update region, when it is due.
+void EraseBackgroundNow(Window *w);
+// The caption's icon that opens the window menu, in window coordinates;
+// empty when the window has none.
+RECT SysMenuIconRect(const Window *w);
 void ActivateWindow(HWND hwnd);
 HWND ActiveWindowHandle();
 void DestroyAllWindows();

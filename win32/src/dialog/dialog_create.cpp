@@ -43,17 +43,22 @@ DWORD DialogExStyle(const DialogTemplate &t) {
     return ex;
 }
 
-// The window's outer rectangle on the screen.
+// The window's outer rectangle on the screen.  The template's position is
+// that of the client area: in the owner's client area, or on the screen
+// with DS_ABSALIGN.
 RECT PlaceDialog(const DialogTemplate &t, HWND owner, SIZE base, DWORD exStyle) {
-    RECT client = ToPixels(base, 0, 0, t.cx, t.cy);
-    AdjustWindowRectEx(&client, t.style, !t.menu.empty(), exStyle);
-    int width = client.right - client.left, height = client.bottom - client.top;
+    RECT frame = ToPixels(base, 0, 0, t.cx, t.cy);
+    AdjustWindowRectEx(&frame, t.style, !t.menu.empty(), exStyle);
+    int width = frame.right - frame.left, height = frame.bottom - frame.top;
     POINT at{ScaleDialogUnits(t.x, int(base.cx), 4), ScaleDialogUnits(t.y, int(base.cy), 8)};
     SIZE screen = ScreenSize();
     if (t.style & DS_CENTER) {
         at = POINT{(screen.cx - width) / 2, (screen.cy - height) / 2};
-    } else if (!(t.style & DS_ABSALIGN) && owner != nullptr) {
-        ClientToScreen(owner, &at);
+    } else {
+        if (!(t.style & DS_ABSALIGN) && owner != nullptr) ClientToScreen(owner, &at);
+        // The frame's offsets from the client area are negative.
+        at.x += frame.left;
+        at.y += frame.top;
     }
     // Kept on the screen where it fits.
     at.x = std::max<LONG>(0, std::min<LONG>(at.x, screen.cx - width));
@@ -137,9 +142,16 @@ HWND CreateDialogFromTemplate(const DialogTemplate &t, HINSTANCE instance, HWND 
     s = DialogStateOf(dialog);
     if (s == nullptr) return nullptr;
     if (focusAsked) {
-        // The first tab stop gets the focus when the dialog is activated,
-        // with its whole text selected as after a Tab.
+        // The control that wParam named gets the focus: at once when the
+        // procedure has already put the focus in the dialog, otherwise when
+        // the dialog is activated; its whole text is selected as after a Tab.
         HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+        HWND focus = GetFocus();
+        if (first != nullptr && focus != nullptr && focus != first && IsChild(dialog, focus)) {
+            SetFocus(first);
+            s = DialogStateOf(dialog);
+            if (s == nullptr) return nullptr;
+        }
         s->savedFocus = first;
         if (first != nullptr && (SendMessageA(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
             SendMessageA(first, EM_SETSEL, 0, -1);

@@ -11,7 +11,7 @@
 #include "front/profile.h"
 #include "front/result.h"
 #include "front/server_name.h"
-#include "front/text.h"
+#include "front/text_cut.h"
 #include "wkorvo32.h"
 
 namespace korvo {

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "front/text.h"
+#include "front/text_cut.h"
 #include "wkorvo32.h"
 
 namespace korvo {

@@ -46,7 +46,7 @@ struct Tracking {
     bool haveReplay = false;
 };
 
-Tracking &T() {
+Tracking &Tracked() {
     static Tracking t;
     return t;
 }
@@ -116,11 +116,11 @@ void DrawMenuBarInto(Window *w, HDC dc) {
     Menu *menu = MenuFromHandle(w->menu);
     if (menu == nullptr) return;
     std::vector<RECT> rects = MenuBarItemRects(w, dc);
-    bool tracking = T().active && T().window == w->handle;
+    bool tracking = Tracked().active && Tracked().window == w->handle;
     SetBkMode(dc, TRANSPARENT);
     for (size_t i = 0; i < rects.size(); ++i) {
         const MenuItem &item = menu->items[i];
-        bool hot = tracking && int(i) == T().hot;
+        bool hot = tracking && int(i) == Tracked().hot;
         if (hot) FillRect(dc, &rects[i], GetSysColorBrush(COLOR_HIGHLIGHT));
         int color = (item.flags & MF_GRAYED) ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
         SetTextColor(dc, GetSysColor(color));
@@ -218,8 +218,8 @@ std::vector<RECT> PopupItemRects(Menu *menu, HDC dc, int *widthOut) {
 }
 
 int PopupItemAt(HWND popup, POINT client) {
-    Menu *menu = MenuFromHandle(T().popupMenu);
-    if (menu == nullptr || popup != T().popup) return -1;
+    Menu *menu = MenuFromHandle(Tracked().popupMenu);
+    if (menu == nullptr || popup != Tracked().popup) return -1;
     HDC dc = GetDC(popup);
     std::vector<RECT> rects = PopupItemRects(menu, dc, nullptr);
     ReleaseDC(popup, dc);
@@ -235,8 +235,8 @@ void PaintPopup(HWND popup) {
     RECT client;
     GetClientRect(popup, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_MENU));
-    Menu *menu = MenuFromHandle(T().popupMenu);
-    if (menu != nullptr && popup == T().popup) {
+    Menu *menu = MenuFromHandle(Tracked().popupMenu);
+    if (menu != nullptr && popup == Tracked().popup) {
         std::vector<RECT> rects = PopupItemRects(menu, dc, nullptr);
         SetBkMode(dc, TRANSPARENT);
         for (size_t i = 0; i < rects.size(); ++i) {
@@ -250,7 +250,7 @@ void PaintPopup(HWND popup) {
                 FillRect(dc, &line, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
                 continue;
             }
-            bool selected = int(i) == T().selected;
+            bool selected = int(i) == Tracked().selected;
             if (selected) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
             int color = (item.flags & MF_GRAYED) ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
             SetTextColor(dc, GetSysColor(color));
@@ -291,15 +291,15 @@ void RegisterPopupClass() {
 }
 
 void RedrawBar() {
-    if (Window *w = WindowFromHandle(T().window)) MarkNonClientDirty(w);
+    if (Window *w = WindowFromHandle(Tracked().window)) MarkNonClientDirty(w);
 }
 
 void ClosePopup() {
-    if (T().popup != nullptr) {
-        HWND p = T().popup;
-        T().popup = nullptr;
-        T().popupMenu = nullptr;
-        T().selected = -1;
+    if (Tracked().popup != nullptr) {
+        HWND p = Tracked().popup;
+        Tracked().popup = nullptr;
+        Tracked().popupMenu = nullptr;
+        Tracked().selected = -1;
         DestroyWindow(p);
     }
 }
@@ -313,17 +313,17 @@ int FirstSelectable(Menu *menu) {
 
 void OpenPopup(int item, bool selectFirst) {
     ClosePopup();
-    Menu *bar = MenuFromHandle(T().bar);
+    Menu *bar = MenuFromHandle(Tracked().bar);
     if (bar == nullptr || item < 0 || item >= int(bar->items.size())) return;
-    T().hot = item;
+    Tracked().hot = item;
     RedrawBar();
     const MenuItem &barItem = bar->items[size_t(item)];
     if (!(barItem.flags & MF_POPUP) || MenuFromHandle(barItem.popup) == nullptr) return;
     HMENU sub = barItem.popup;
-    SendMessageA(T().window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(item, FALSE));
+    SendMessageA(Tracked().window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(item, FALSE));
     Menu *menu = MenuFromHandle(sub);
-    if (menu == nullptr || !IsWindow(T().window)) return;
-    Window *w = WindowFromHandle(T().window);
+    if (menu == nullptr || !IsWindow(Tracked().window)) return;
+    Window *w = WindowFromHandle(Tracked().window);
     std::vector<RECT> rects = MenuBarItemRects(w, nullptr);
     POINT o = WindowOriginOnScreen(w);
     HDC dc = GetDC(nullptr);
@@ -332,27 +332,27 @@ void OpenPopup(int item, bool selectFirst) {
     ReleaseDC(nullptr, dc);
     int height = items.empty() ? 4 : int(items.back().bottom);
     RegisterPopupClass();
-    T().popupMenu = sub;
-    T().selected = selectFirst ? FirstSelectable(menu) : -1;
+    Tracked().popupMenu = sub;
+    Tracked().selected = selectFirst ? FirstSelectable(menu) : -1;
     RECT r = rects[size_t(item)];
-    T().popup = CreateWindowExA(WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP | WS_BORDER, o.x + r.left, o.y + r.bottom + 1,
-                                width + 2, height + 2, T().window, nullptr, nullptr, nullptr);
-    if (T().popup != nullptr) ShowWindow(T().popup, SW_SHOWNA);
+    Tracked().popup = CreateWindowExA(WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP | WS_BORDER, o.x + r.left, o.y + r.bottom + 1,
+                                width + 2, height + 2, Tracked().window, nullptr, nullptr, nullptr);
+    if (Tracked().popup != nullptr) ShowWindow(Tracked().popup, SW_SHOWNA);
 }
 
 // The window menu drops down from the caption's left end, or rises above
 // the window where there is no room below (a minimised window).
 void OpenSystemPopup(bool selectFirst) {
     ClosePopup();
-    Window *w = WindowFromHandle(T().window);
+    Window *w = WindowFromHandle(Tracked().window);
     HMENU sub = w ? SystemMenuOf(w) : nullptr;
     if (sub == nullptr) return;
-    T().hot = kSystemSlot;
+    Tracked().hot = kSystemSlot;
     RedrawBar();
     UpdateSystemMenu(w, sub);
-    SendMessageA(T().window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(0, TRUE));
+    SendMessageA(Tracked().window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(0, TRUE));
     Menu *menu = MenuFromHandle(sub);
-    if (menu == nullptr || (w = WindowFromHandle(T().window)) == nullptr) return;
+    if (menu == nullptr || (w = WindowFromHandle(Tracked().window)) == nullptr) return;
     HDC dc = GetDC(nullptr);
     int width = 0;
     std::vector<RECT> items = PopupItemRects(menu, dc, &width);
@@ -363,18 +363,18 @@ void OpenSystemPopup(bool selectFirst) {
     int x = o.x + caption.left, y = o.y + caption.bottom + 1;
     if (y + height > ScreenSize().cy) y = std::max(0, int(o.y) - height);
     RegisterPopupClass();
-    T().popupMenu = sub;
+    Tracked().popupMenu = sub;
     // From the keyboard the first item is selected, even when grayed, so
     // that Up reaches Close at once.
-    T().selected = selectFirst ? 0 : -1;
-    T().popup = CreateWindowExA(WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP | WS_BORDER, x, y, width + 2, height,
-                                T().window, nullptr, nullptr, nullptr);
-    if (T().popup != nullptr) ShowWindow(T().popup, SW_SHOWNA);
+    Tracked().selected = selectFirst ? 0 : -1;
+    Tracked().popup = CreateWindowExA(WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP | WS_BORDER, x, y, width + 2, height,
+                                Tracked().window, nullptr, nullptr, nullptr);
+    if (Tracked().popup != nullptr) ShowWindow(Tracked().popup, SW_SHOWNA);
 }
 
 bool SystemPopupOpen() {
-    Window *w = WindowFromHandle(T().window);
-    return T().popup != nullptr && w != nullptr && T().popupMenu == w->systemMenu;
+    Window *w = WindowFromHandle(Tracked().window);
+    return Tracked().popup != nullptr && w != nullptr && Tracked().popupMenu == w->systemMenu;
 }
 
 // Opens the drop-down of a slot: a bar item or the window menu.
@@ -387,62 +387,62 @@ void OpenSlot(int slot, bool selectFirst) {
 
 void Choose(const MenuItem &item) {
     if (!Selectable(item) || (item.flags & MF_POPUP)) return;
-    T().chosen = item.id;
-    T().haveChoice = true;
-    T().chosenFromSystem = SystemPopupOpen();
-    T().done = true;
+    Tracked().chosen = item.id;
+    Tracked().haveChoice = true;
+    Tracked().chosenFromSystem = SystemPopupOpen();
+    Tracked().done = true;
 }
 
 void MoveSelection(int step) {
-    Menu *menu = MenuFromHandle(T().popupMenu);
+    Menu *menu = MenuFromHandle(Tracked().popupMenu);
     if (menu == nullptr || menu->items.empty()) return;
     int n = int(menu->items.size());
-    int s = T().selected;
+    int s = Tracked().selected;
     for (int k = 0; k < n; ++k) {
         s = (s + step + n) % n;
         if (s < 0) s = step > 0 ? 0 : n - 1;
         if (!(menu->items[size_t(s)].flags & MF_SEPARATOR)) break;
     }
-    T().selected = s;
-    InvalidateRect(T().popup, nullptr, TRUE);
+    Tracked().selected = s;
+    InvalidateRect(Tracked().popup, nullptr, TRUE);
 }
 
 // Left and Right go round the bar's items and, for a window with a window
 // menu, its slot before the first item.
 void MoveHot(int step, bool keepOpen) {
-    Menu *bar = MenuFromHandle(T().bar);
-    Window *w = WindowFromHandle(T().window);
+    Menu *bar = MenuFromHandle(Tracked().bar);
+    Window *w = WindowFromHandle(Tracked().window);
     std::vector<int> slots;
     if (w != nullptr && (w->style & WS_SYSMENU)) slots.push_back(kSystemSlot);
     for (size_t i = 0; bar != nullptr && i < bar->items.size(); ++i) slots.push_back(int(i));
     if (slots.size() < 2) return;
     int n = int(slots.size());
-    int at = int(std::find(slots.begin(), slots.end(), T().hot) - slots.begin());
+    int at = int(std::find(slots.begin(), slots.end(), Tracked().hot) - slots.begin());
     if (at >= n) at = 0;
     int hot = slots[size_t((at + step + n) % n)];
     if (keepOpen)
         OpenSlot(hot, true);
     else {
-        T().hot = hot;
+        Tracked().hot = hot;
         RedrawBar();
     }
 }
 
 void HandleKey(UINT vk) {
-    Menu *bar = MenuFromHandle(T().bar);
-    if (bar == nullptr && T().hot != kSystemSlot) {
-        T().done = true;
+    Menu *bar = MenuFromHandle(Tracked().bar);
+    if (bar == nullptr && Tracked().hot != kSystemSlot) {
+        Tracked().done = true;
         return;
     }
-    bool open = T().popup != nullptr;
+    bool open = Tracked().popup != nullptr;
     switch (vk) {
     case VK_MENU:
-    case VK_F10: T().done = true; return;
+    case VK_F10: Tracked().done = true; return;
     case VK_ESCAPE:
         if (open)
             ClosePopup();
         else
-            T().done = true;
+            Tracked().done = true;
         return;
     case VK_LEFT: MoveHot(-1, open); return;
     case VK_RIGHT: MoveHot(1, open); return;
@@ -451,22 +451,22 @@ void HandleKey(UINT vk) {
         if (open)
             MoveSelection(vk == VK_DOWN ? 1 : -1);
         else
-            OpenSlot(T().hot, true);
+            OpenSlot(Tracked().hot, true);
         return;
     case VK_RETURN:
-        if (!open && T().hot == kSystemSlot) {
+        if (!open && Tracked().hot == kSystemSlot) {
             OpenSystemPopup(true);
             return;
         }
         if (!open) {
-            const MenuItem &item = bar->items[size_t(T().hot)];
+            const MenuItem &item = bar->items[size_t(Tracked().hot)];
             if (item.flags & MF_POPUP)
-                OpenPopup(T().hot, true);
+                OpenPopup(Tracked().hot, true);
             else
                 Choose(item);
             return;
         }
-        if (Menu *menu = MenuFromHandle(T().popupMenu); menu && T().selected >= 0) Choose(menu->items[size_t(T().selected)]);
+        if (Menu *menu = MenuFromHandle(Tracked().popupMenu); menu && Tracked().selected >= 0) Choose(menu->items[size_t(Tracked().selected)]);
         return;
     default: break;
     }
@@ -474,7 +474,7 @@ void HandleKey(UINT vk) {
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) ch = std::tolower(int(vk));
     if (ch < 0) return;
     if (open) {
-        Menu *menu = MenuFromHandle(T().popupMenu);
+        Menu *menu = MenuFromHandle(Tracked().popupMenu);
         for (const MenuItem &item : menu->items) {
             if (Mnemonic(item.text) == ch) {
                 Choose(item);
@@ -495,12 +495,12 @@ void HandleKey(UINT vk) {
 
 void HandleMouse(const MSG &m) {
     POINT screen{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
-    bool onPopup = m.hwnd == T().popup && T().popup != nullptr;
+    bool onPopup = m.hwnd == Tracked().popup && Tracked().popup != nullptr;
     if (m.message == WM_NCLBUTTONDBLCLK) {
-        T().done = true;
-        if (m.hwnd == T().window && m.wParam == HTSYSMENU) {
-            T().replay = m;
-            T().haveReplay = true;
+        Tracked().done = true;
+        if (m.hwnd == Tracked().window && m.wParam == HTSYSMENU) {
+            Tracked().replay = m;
+            Tracked().haveReplay = true;
         }
         return;
     }
@@ -508,47 +508,47 @@ void HandleMouse(const MSG &m) {
         if (m.message != WM_NCLBUTTONDOWN) {
             POINT c{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
             if (onPopup) {
-                T().pressedItem = PopupItemAt(m.hwnd, c);
+                Tracked().pressedItem = PopupItemAt(m.hwnd, c);
                 return;
             }
-            T().done = true;
+            Tracked().done = true;
             return;
         }
-        if (m.hwnd == T().window && m.wParam == HTSYSMENU) {
+        if (m.hwnd == Tracked().window && m.wParam == HTSYSMENU) {
             // A second click on the icon closes the window menu.
             if (SystemPopupOpen())
-                T().done = true;
+                Tracked().done = true;
             else
                 OpenSystemPopup(false);
             return;
         }
-        if (m.hwnd == T().window && m.wParam == HTMENU) {
-            int item = MenuBarItemAtPoint(T().window, screen);
+        if (m.hwnd == Tracked().window && m.wParam == HTMENU) {
+            int item = MenuBarItemAtPoint(Tracked().window, screen);
             if (item < 0) return;
-            if (item == T().hot && T().popup != nullptr) {
-                T().done = true;
+            if (item == Tracked().hot && Tracked().popup != nullptr) {
+                Tracked().done = true;
                 return;
             }
             OpenPopup(item, false);
             return;
         }
-        T().done = true;
+        Tracked().done = true;
         return;
     }
     if (m.message == WM_LBUTTONUP && onPopup) {
         POINT c{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
         int item = PopupItemAt(m.hwnd, c);
-        Menu *menu = MenuFromHandle(T().popupMenu);
+        Menu *menu = MenuFromHandle(Tracked().popupMenu);
         if (item >= 0 && menu != nullptr) Choose(menu->items[size_t(item)]);
-        T().pressedItem = -1;
+        Tracked().pressedItem = -1;
         return;
     }
     if (m.message == WM_MOUSEMOVE && onPopup) {
         POINT c{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
         int item = PopupItemAt(m.hwnd, c);
-        if (item != T().selected && item >= 0) {
-            T().selected = item;
-            InvalidateRect(T().popup, nullptr, TRUE);
+        if (item != Tracked().selected && item >= 0) {
+            Tracked().selected = item;
+            InvalidateRect(Tracked().popup, nullptr, TRUE);
         }
     }
 }
@@ -561,26 +561,26 @@ namespace {
 
 void RunMenuLoop(HWND window, int slot, bool open, bool byMouse) {
     Window *w = WindowFromHandle(window);
-    T() = Tracking{};
-    T().active = true;
-    T().window = window;
-    T().bar = MenuFromHandle(w->menu) != nullptr ? w->menu : nullptr;
-    T().hot = slot;
+    Tracked() = Tracking{};
+    Tracked().active = true;
+    Tracked().window = window;
+    Tracked().bar = MenuFromHandle(w->menu) != nullptr ? w->menu : nullptr;
+    Tracked().hot = slot;
     SendMessageA(window, WM_ENTERMENULOOP, FALSE, 0);
-    HMENU initial = T().bar != nullptr ? T().bar : w->systemMenu;
+    HMENU initial = Tracked().bar != nullptr ? Tracked().bar : w->systemMenu;
     SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(initial), 0);
     RedrawBar();
-    if (open) OpenSlot(T().hot, !byMouse);
+    if (open) OpenSlot(Tracked().hot, !byMouse);
     bool quit = false;
     WPARAM quitCode = 0;
-    while (!T().done && IsWindow(window)) {
+    while (!Tracked().done && IsWindow(window)) {
         MSG m;
         if (!NextMessage(&m, true)) break;
         switch (m.message) {
         case WM_QUIT:
             quit = true;
             quitCode = m.wParam;
-            T().done = true;
+            Tracked().done = true;
             break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: HandleKey(UINT(m.wParam)); break;
@@ -600,11 +600,11 @@ void RunMenuLoop(HWND window, int slot, bool open, bool byMouse) {
         case WM_NCLBUTTONDBLCLK: HandleMouse(m); break;
         default: DispatchMessageA(&m); break;
         }
-        if (ActiveWindowHandle() != window) T().done = true;
+        if (ActiveWindowHandle() != window) Tracked().done = true;
     }
     ClosePopup();
-    Tracking ended = T();
-    T() = Tracking{};
+    Tracking ended = Tracked();
+    Tracked() = Tracking{};
     if (IsWindow(window)) {
         if (Window *again = WindowFromHandle(window)) MarkNonClientDirty(again);
         SendMessageA(window, WM_EXITMENULOOP, FALSE, 0);
@@ -622,7 +622,7 @@ void RunMenuLoop(HWND window, int slot, bool open, bool byMouse) {
 
 void TrackMenuBar(HWND window, int item, bool open, bool byMouse) {
     Window *w = WindowFromHandle(window);
-    if (w == nullptr || T().active) return;
+    if (w == nullptr || Tracked().active) return;
     Menu *bar = MenuFromHandle(w->menu);
     if (bar == nullptr || bar->items.empty()) return;
     RunMenuLoop(window, item < 0 ? 0 : item, open, byMouse);
@@ -630,15 +630,15 @@ void TrackMenuBar(HWND window, int item, bool open, bool byMouse) {
 
 void TrackSystemMenu(HWND window, bool byMouse) {
     Window *w = WindowFromHandle(window);
-    if (w == nullptr || T().active || SystemMenuOf(w) == nullptr) return;
+    if (w == nullptr || Tracked().active || SystemMenuOf(w) == nullptr) return;
     RunMenuLoop(window, kSystemSlot, true, byMouse);
 }
 
-HWND OpenPopupMenuWindow() { return T().popup; }
+HWND OpenPopupMenuWindow() { return Tracked().popup; }
 
 bool PopupItemRect(HWND popup, const char *text, RECT *rect) {
-    Menu *menu = MenuFromHandle(T().popupMenu);
-    if (menu == nullptr || popup != T().popup) return false;
+    Menu *menu = MenuFromHandle(Tracked().popupMenu);
+    if (menu == nullptr || popup != Tracked().popup) return false;
     HDC dc = GetDC(popup);
     std::vector<RECT> rects = PopupItemRects(menu, dc, nullptr);
     ReleaseDC(popup, dc);
@@ -652,7 +652,7 @@ bool PopupItemRect(HWND popup, const char *text, RECT *rect) {
     return false;
 }
 
-void ResetMenuBar() { T() = Tracking{}; }
+void ResetMenuBar() { Tracked() = Tracking{}; }
 
 }  // namespace w32
 

@@ -1,4 +1,4 @@
-#include "front/text.h"
+#include "front/text_cut.h"
 
 namespace korvo {
 

@@ -110,6 +110,11 @@ void InvalidateClient(Window *w, const RECT *rect, bool erase, bool children);
 void PaintNonClient(Window *w);                 // draws frame, caption, menu bar
 void EnsureNonClientPainted();                  // for every visible top-level window
 void ResizeWindowTo(Window *w, const RECT &newRect, bool sendSize);
+// The rectangle a window gets when SetWindowPos, MoveWindow or the desktop
+// asks for x, y, cx, cy: held to Windows' coordinate range, to the track
+// sizes of WM_GETMINMAXINFO (sent to the window) and to what its surface
+// can hold.  The window may be gone when it returns.
+RECT PlacementWithinLimits(Window *w, long long x, long long y, long long cx, long long cy);
 void ActivateWindow(HWND hwnd);
 HWND ActiveWindowHandle();
 void DestroyAllWindows();

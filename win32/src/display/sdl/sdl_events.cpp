@@ -28,10 +28,18 @@ RECT RectForDesktop(const Window *w, const NativeWindow *n) {
                 top + height + (all.bottom - part.bottom) + part.top};
 }
 
+// The desktop's size and place, within the limits SetWindowPos keeps; a
+// desktop window sized beyond them is put back to the window's size.
 void FollowDesktop(Window *w, const NativeWindow *n) {
     if (IsMinimized(w)) return;
-    RECT r = RectForDesktop(w, n);
-    if (!EqualRect(&r, &w->rect)) ResizeWindowTo(w, r, true);
+    HWND h = w->handle;
+    RECT asked = RectForDesktop(w, n);
+    RECT r = PlacementWithinLimits(w, asked.left, asked.top, asked.right - asked.left, asked.bottom - asked.top);
+    if ((w = WindowFromHandle(h)) == nullptr) return;
+    if (!EqualRect(&r, &w->rect))
+        ResizeWindowTo(w, r, true);
+    else if (!EqualRect(&r, &asked))
+        WindowMoved(nullptr, w);
 }
 
 // The shown, enabled window that keeps `top` disabled, front first.

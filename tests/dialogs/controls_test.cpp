@@ -397,3 +397,81 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<FindCase>);
 
 }  // namespace
+
+// Long text typed into the scrolling field: the text, the caret, and the
+// painted field exactly as a field given the same text afresh shows it.
+namespace {
+
+std::string Letters(size_t count, size_t seed) {
+    static const char kAlphabet[] = "The quick brown fox, JUMPS over 12 lazy dogs; fill it with Wm. ";
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += kAlphabet[(i * 7 + seed) % (sizeof kAlphabet - 1)];
+    return out;
+}
+
+std::string WithAccents(size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += (i % 3 == 2) ? "\xC3\xA9" : (i % 3 == 1) ? "x" : "\xE2\x82\xAC";
+    return out;
+}
+
+struct LongTypingCase {
+    const char *name;
+    std::vector<std::string> input;  // "key:SPEC" or text to type
+    std::string expected;
+    size_t caret;                    // bytes
+};
+
+void PrintTo(const LongTypingCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<COLORREF> FieldPixels(HWND field) {
+    UpdateWindow(field);
+    RECT client;
+    GetClientRect(field, &client);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) pixels.push_back(w32::robot::ClientPixel(field, x, y));
+    return pixels;
+}
+
+class LongTyping : public DialogTest, public ::testing::WithParamInterface<LongTypingCase> {};
+
+}  // namespace
+
+TEST_P(LongTyping, keeps_every_character_and_paints_as_a_fresh_field) {
+    const LongTypingCase &c = GetParam();
+    for (const std::string &in : c.input) {
+        if (in.rfind("key:", 0) == 0)
+            Key(in.substr(4));
+        else
+            Type(in);
+    }
+    Then([&] {
+        HWND field = Field(ID_FIELD);
+        std::string text(size_t(GetWindowTextLengthA(field)), '\0');
+        GetWindowTextA(field, text.data(), int(text.size() + 1));
+        EXPECT_TRUE(text == c.expected) << "length " << text.size() << ", expected " << c.expected.size();
+        DWORD start = 0, end = 0;
+        SendMessageA(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, c.caret);
+        EXPECT_EQ(end, c.caret);
+        std::vector<COLORREF> typed = FieldPixels(field);
+        SetWindowTextA(field, text.c_str());
+        SendMessageA(field, EM_SETSEL, WPARAM(c.caret), LPARAM(c.caret));
+        EXPECT_TRUE(FieldPixels(field) == typed);
+    });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edit, LongTyping,
+    ::testing::Values(
+        LongTypingCase{"forty_thousand_at_the_end", {Letters(40000, 0)}, Letters(40000, 0), 40000},
+        LongTypingCase{"twenty_thousand_typed_before_twenty_thousand",
+                       {Letters(20000, 0), "key:Home", Letters(20000, 3)},
+                       Letters(20000, 3) + Letters(20000, 0), 20000},
+        LongTypingCase{"multibyte_characters_then_backspace",
+                       {WithAccents(30000), "key:BackSpace", "key:BackSpace", "key:BackSpace"},
+                       WithAccents(29997), WithAccents(29997).size()}),
+    [](const ::testing::TestParamInfo<LongTypingCase> &info) { return std::string(info.param.name); });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -16,7 +17,9 @@ struct Outcome {
 };
 
 std::string TempPath(const std::string &name) {
-    return ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name;
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '-');  // parameterised tests' names
+    return ::testing::TempDir() + test + "-" + name;
 }
 
 std::string ReadFile(const std::string &path) {
@@ -147,3 +150,51 @@ TEST(Process, demo_server_sheet_is_drawn_with_the_sheets_geometry) {
               "DrawTextA 464,84,534,100 count=1 format=0 text=\"N\"\n"
               "DrawTextA 544,84,614,100 count=1 format=0 text=\"N\"\n");
 }
+
+// Sizes and points far beyond the screen: the program goes on and ends
+// cleanly, with the window held as Windows holds it (an overlapped window
+// to the largest track size, the screen and 12 pixels; a dialog to the
+// largest surface, 8192 pixels a side; never less than the smallest track
+// size) and clicks held to the screen.
+struct PlacementCase {
+    const char *name;
+    const char *actions;
+    const char *window;  // its text in the dump
+    const char *rect;
+    int status;
+};
+
+void PrintTo(const PlacementCase &c, std::ostream *os) { *os << c.name; }
+
+class ScriptPlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(ScriptPlacement, ends_cleanly_with_the_window_held_to_its_limits) {
+    const PlacementCase &c = GetParam();
+    std::string dump = TempPath("tree.txt");
+    std::remove(dump.c_str());
+    Outcome o = RunScript(WKORVORS_EXE, std::string(c.actions) + "\ndump \"" + dump + "\"\n" +
+                                            (c.status == 0 ? "key Alt+F4\n" : ""));
+    EXPECT_EQ(o.status, c.status) << o.stderrText;
+    EXPECT_EQ(o.stderrText,
+              c.status == 0 ? "" : "W32_SCRIPT: the script is used up and the program waits for input\n");
+    std::string tree = ReadFile(dump);
+    size_t line = tree.find(std::string(" text=\"") + c.window + "\"");
+    ASSERT_NE(line, std::string::npos) << tree;
+    size_t rect = tree.find(" rect=", line);
+    ASSERT_NE(rect, std::string::npos) << tree;
+    EXPECT_EQ(tree.substr(rect + 6, tree.find(' ', rect + 6) - rect - 6), c.rect) << tree;
+}
+
+const char kMain[] = "Windows Korvo Schema Viewer";
+
+INSTANTIATE_TEST_SUITE_P(
+    Process, ScriptPlacement,
+    ::testing::Values(PlacementCase{"resize_past_memory", "resize 100000 100000", kMain, "32,24,1068,804", 0},
+                      PlacementCase{"resize_to_int_max", "resize 2147483647 2147483647", kMain, "32,24,1068,804", 0},
+                      PlacementCase{"resize_to_the_coordinate_limit", "resize 32767 32767", kMain, "32,24,1068,804", 0},
+                      PlacementCase{"resize_to_nothing", "resize 0 0", kMain, "32,24,144,51", 0},
+                      PlacementCase{"click_at_int_max", "click 2147483647 2147483647", kMain, "32,24,800,600", 0},
+                      PlacementCase{"dialog_resized_past_memory",
+                                    "menu \"Database\" \"Connect...\"\nresize 100000 100000",
+                                    "Connect to a Server:", "33,44,8225,8236", 3}),
+    [](const ::testing::TestParamInfo<PlacementCase> &info) { return std::string(info.param.name); });

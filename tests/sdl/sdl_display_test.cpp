@@ -148,6 +148,26 @@ TEST_F(SdlDisplay, resizing_by_the_desktop_sends_wm_size_and_erases_the_uncovere
     EXPECT_NE(ReadOutput(p).find("size 400 300\n"), std::string::npos);
 }
 
+// The desktop sizes the window far past the screen: the window keeps to
+// the largest track size (the 1024x768 screen and 12 pixels, less frame
+// and caption: a client of 1028x753) and the desktop window follows it.
+TEST_F(SdlDisplay, sizing_by_the_desktop_past_the_screen_is_held_to_the_largest_track_size) {
+    Program p = LaunchOnDesktop(SDL_PROBE_EXE);
+    unsigned long id = FindWindow("SDL Probe");
+    ASSERT_NE(id, 0u);
+    Shell("xdotool windowsize " + std::to_string(id) + " 20000 20000");
+    Geometry g;
+    EXPECT_TRUE(WaitFor([&] {
+        g = GeometryOf(id);
+        return g.width == 1028 && g.height == 753;
+    }, 5000)) << g.width << "x" << g.height;
+    SendDeleteWindow(id);
+    EXPECT_EQ(WaitExit(p, 5000), 5);
+    std::string out = ReadOutput(p);
+    EXPECT_NE(out.find("size 1028 753\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("size 19"), std::string::npos) << out;
+}
+
 TEST_F(SdlDisplay, typed_keys_reach_the_program_as_characters) {
     Program p = LaunchOnDesktop(SDL_PROBE_EXE);
     unsigned long id = FindWindow("SDL Probe");

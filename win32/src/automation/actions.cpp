@@ -7,6 +7,7 @@
 //   the window tree dump
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -209,6 +210,16 @@ void QueueText(const std::string &text) {
 
 // ---- clicks and window actions ---------------------------------------------------
 
+// The screen point of a point of `window`'s client area, held to the
+// screen as the cursor is (SetCursorPos does the same): any whole numbers a
+// script gives stay clear of overflow.
+POINT ClientPointOnScreen(HWND window, int x, int y) {
+    POINT origin = ClientOriginOnScreen(WindowFromHandle(window));
+    SIZE screen = ScreenSize();
+    auto onScreen = [](long long v, long long extent) { return LONG(std::clamp(v, 0LL, std::max(0LL, extent - 1))); };
+    return POINT{onScreen(origin.x + (long long)x, screen.cx), onScreen(origin.y + (long long)y, screen.cy)};
+}
+
 void QueueClick(POINT screen) {
     InputEvent e;
     e.pt = screen;
@@ -355,9 +366,7 @@ bool RunAction(const Action &a, std::deque<Action> &queue, std::string *error) {
     case Action::Type: QueueText(a.text); return true;
     case Action::Click: {
         if (!needActive()) return false;
-        POINT p{a.x, a.y};
-        ClientToScreen(active, &p);
-        QueueClick(p);
+        QueueClick(ClientPointOnScreen(active, a.x, a.y));
         return true;
     }
     case Action::ClickControl: {

@@ -34,6 +34,7 @@ struct EditState {
     bool modified = false;
     bool mouseSelecting = false;
     std::string pending;      // the first bytes of a character being typed
+    TextRuler ruler;          // x of each position of the text in `font`
 };
 
 // The text that Ctrl+X and Ctrl+C leave and Ctrl+V takes, shared by every
@@ -62,10 +63,14 @@ public:
     Measure(const Measure &) = delete;
     Measure &operator=(const Measure &) = delete;
 
-    int Width(const std::string &text, size_t bytes) {
+    int Width(const char *text, size_t bytes) {
         SIZE size{};
-        GetTextExtentPoint32A(dc_, text.data(), int(bytes), &size);
+        GetTextExtentPoint32A(dc_, text, int(bytes), &size);
         return int(size.cx);
+    }
+    int Width(const std::string &text, size_t bytes) { return Width(text.data(), bytes); }
+    TextRuler::Measure Fn() {
+        return [this](const char *text, size_t bytes) { return Width(text, bytes); };
     }
     int Height() {
         TEXTMETRICA tm{};
@@ -83,8 +88,8 @@ void KeepCaretVisible(HWND edit, EditState *s) {
     Measure m(edit, s->font);
     RECT area = TextArea(edit);
     int width = area.right - area.left;
-    int caretX = m.Width(s->edit.text, s->edit.caret);
-    int total = m.Width(s->edit.text, s->edit.text.size());
+    int caretX = s->ruler.X(s->edit.text, s->edit.caret, m.Fn());
+    int total = s->ruler.X(s->edit.text, s->edit.text.size(), m.Fn());
     if (caretX - s->scrollX > width - 1) s->scrollX = caretX - width + 1;
     if (caretX < s->scrollX) s->scrollX = std::max(0, caretX - width / 4);
     s->scrollX = std::max(0, std::min(s->scrollX, std::max(0, total - width + 1)));
@@ -95,11 +100,13 @@ size_t OffsetAtX(HWND edit, EditState *s, int x) {
     RECT area = TextArea(edit);
     int target = x - area.left + s->scrollX;
     const EditText &e = s->edit;
-    size_t pos = 0;
-    int left = 0;
+    // No character that ends at or before the target is the one.
+    TextRuler::Measure fn = m.Fn();
+    size_t pos = s->ruler.BoundaryAtOrBefore(e.text, target, fn);
+    int left = s->ruler.X(e.text, pos, fn);
     while (pos < e.text.size()) {
         size_t next = e.Next(pos);
-        int right = m.Width(e.text, next);
+        int right = s->ruler.X(e.text, next, fn);
         if (target < (left + right) / 2) return pos;
         left = right;
         pos = next;
@@ -111,13 +118,22 @@ size_t OffsetAtX(HWND edit, EditState *s, int x) {
 
 void Changed(HWND edit, EditState *s, bool notify) {
     s->modified = true;
-    DefWindowProcA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s->edit.text.c_str()));
     KeepCaretVisible(edit, s);
     InvalidateRect(edit, nullptr, TRUE);
     if (notify) {
         NotifyParent(edit, EN_UPDATE);
         NotifyParent(edit, EN_CHANGE);
     }
+}
+
+// Replaces the selection; the window's text and the ruler follow the
+// change alone, so that typing at the end costs the same at any length.
+void ReplaceSelection(HWND edit, EditState *s, std::string_view insert) {
+    size_t start = s->edit.SelStart(), removed = s->edit.SelEnd() - start;
+    s->edit.Replace(insert);
+    if (Window *w = WindowFromHandle(edit)) w->text.replace(start, removed, insert);
+    Measure m(edit, s->font);
+    s->ruler.Replaced(s->edit.text, start, removed, insert.size(), m.Fn());
 }
 
 void SelectionMoved(HWND edit, EditState *s) {
@@ -158,7 +174,7 @@ void TypeText(HWND edit, EditState *s, const std::string &typed) {
         MessageBeep(0);
         if (insert.empty()) return;
     }
-    s->edit.Replace(insert);
+    ReplaceSelection(edit, s, insert);
     Changed(edit, s, true);
 }
 
@@ -170,7 +186,7 @@ void DeleteSelectionOr(HWND edit, EditState *s, bool forward) {
         if (!forward && e.caret == 0) return;
         e.anchor = forward ? e.Next(e.caret) : e.Prev(e.caret);
     }
-    e.Replace("");
+    ReplaceSelection(edit, s, "");
     Changed(edit, s, true);
 }
 
@@ -181,7 +197,7 @@ void Copy(EditState *s) {
 void Cut(HWND edit, EditState *s) {
     if (!s->edit.HasSelection() || (StyleOf(edit) & ES_READONLY)) return;
     Copy(s);
-    s->edit.Replace("");
+    ReplaceSelection(edit, s, "");
     Changed(edit, s, true);
 }
 
@@ -303,18 +319,25 @@ void Paint(HWND edit, EditState *s) {
     bool showSelection = e.HasSelection() && (focused || (style & ES_NOHIDESEL));
     SetBkMode(dc, TRANSPARENT);
     int x0 = area.left - s->scrollX;
-    TextOutA(dc, x0, y, e.text.data(), int(e.text.size()));
-    auto widthTo = [&](size_t bytes) {
+    TextRuler::Measure measure = [dc](const char *text, size_t bytes) {
         SIZE size{};
-        GetTextExtentPoint32A(dc, e.text.data(), int(bytes), &size);
+        GetTextExtentPoint32A(dc, text, int(bytes), &size);
         return int(size.cx);
     };
+    auto widthTo = [&](size_t bytes) { return s->ruler.X(e.text, bytes, measure); };
+    // Only the characters in view, and one widest character's room on each
+    // side for glyphs that reach past their cells, are drawn: painting
+    // costs the field's width, not the text's length.
+    size_t from = s->ruler.BoundaryAtOrBefore(e.text, s->scrollX - tm.tmMaxCharWidth, measure);
+    size_t to = s->ruler.BoundaryAtOrAfter(e.text, s->scrollX + (area.right - area.left) + tm.tmMaxCharWidth, measure);
+    TextOutA(dc, x0 + widthTo(from), y, e.text.data() + from, int(to - from));
     if (showSelection) {
         int left = x0 + widthTo(e.SelStart()), right = x0 + widthTo(e.SelEnd());
         RECT band{left, y, right, y + tm.tmHeight};
         FillRect(dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        TextOutA(dc, left, y, e.text.data() + e.SelStart(), int(e.SelEnd() - e.SelStart()));
+        size_t selFrom = std::max(e.SelStart(), from), selTo = std::min(e.SelEnd(), to);
+        if (selFrom < selTo) TextOutA(dc, x0 + widthTo(selFrom), y, e.text.data() + selFrom, int(selTo - selFrom));
     }
     if (focused) {
         int caretX = x0 + widthTo(e.caret);
@@ -364,12 +387,15 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
+        s->ruler.Forget();
         if (lParam) InvalidateRect(edit, nullptr, TRUE);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
         const char *text = reinterpret_cast<const char *>(lParam);
         s->edit.SetAll(text ? text : "");
+        s->ruler.Forget();
+        DefWindowProcA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s->edit.text.c_str()));
         s->scrollX = 0;
         s->modified = false;
         Changed(edit, s, true);
@@ -414,7 +440,7 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_SETSEL: SetSelection(edit, s, wParam, lParam); return 0;
     case EM_REPLACESEL: {
         const char *text = reinterpret_cast<const char *>(lParam);
-        s->edit.Replace(text ? text : "");
+        ReplaceSelection(edit, s, text ? text : "");
         Changed(edit, s, true);
         return 0;
     }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace w32 {
 
@@ -33,6 +35,36 @@ struct EditText {
     // Replaces the selection; the caret ends after the inserted text.
     void Replace(std::string_view insert);
     void SetAll(std::string_view newText);
+};
+
+// The x of every byte position of a text in one font, kept across edits so
+// that an edit costs what it changes, not the length of the text.  A text's
+// width is the sum of its characters' advances, so an edit leaves the x of
+// the positions before it as they were and moves those after it alike.
+class TextRuler {
+public:
+    // The width of `length` bytes, as GetTextExtentPoint32A gives it.
+    using Measure = std::function<int(const char *text, size_t length)>;
+
+    // The text was set anew or the font changed.
+    void Forget();
+    // `text` has just had the `removed` bytes at `start` replaced by
+    // `inserted` bytes.
+    void Replaced(const std::string &text, size_t start, size_t removed, size_t inserted, const Measure &measure);
+    // The width of the first `pos` bytes of `text`.
+    int X(const std::string &text, size_t pos, const Measure &measure);
+    // The last character boundary whose x is at most `x`, and the first at
+    // or past it.
+    size_t BoundaryAtOrBefore(const std::string &text, int x, const Measure &measure);
+    size_t BoundaryAtOrAfter(const std::string &text, int x, const Measure &measure);
+
+private:
+    void Ensure(const std::string &text, const Measure &measure);
+    static void MeasureSpan(const std::string &text, size_t from, size_t to, int x, const Measure &measure,
+                            std::vector<int> &xs, std::vector<unsigned char> &inside);
+
+    std::vector<int> xs_;               // per position; inside a character, the x of its start
+    std::vector<unsigned char> inside_; // 1: the position falls inside a character
 };
 
 // The longest prefix of `bytes` that is whole UTF-8 characters and at most

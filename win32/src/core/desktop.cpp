@@ -50,10 +50,17 @@ void TellDisplayPresent(Window *w) {
 
 namespace {
 
-void FollowDesktop(HWND h, const RECT &r) {
+// The desktop's size and place, within the limits SetWindowPos keeps; a
+// desktop window sized beyond them is put back to the window's size.
+void FollowDesktop(HWND h, const RECT &asked) {
     Window *w = WindowFromHandle(h);
     if (w == nullptr || IsMinimized(w)) return;
-    if (!EqualRect(&r, &w->rect)) ResizeWindowTo(w, r, true);
+    RECT r = PlacementWithinLimits(w, asked.left, asked.top, asked.right - asked.left, asked.bottom - asked.top);
+    if ((w = WindowFromHandle(h)) == nullptr) return;
+    if (!EqualRect(&r, &w->rect))
+        ResizeWindowTo(w, r, true);
+    else if (!EqualRect(&r, &asked))
+        TellDisplayMoved(w);
 }
 
 // The shown, enabled window that keeps `top` disabled, front first.

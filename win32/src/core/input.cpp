@@ -1,4 +1,5 @@
 // Keyboard and mouse input, focus, activation and capture.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -30,6 +31,13 @@ InputState &S() {
 }
 
 bool Down(int vk) { return (S().keys[vk & 0xFF] & 0x80) != 0; }
+
+// The cursor never leaves the screen: a point beyond it stops at its edge.
+POINT CursorOnScreen(long long x, long long y) {
+    SIZE screen = ScreenSize();
+    auto within = [](long long v, long long extent) { return LONG(v < 0 ? 0 : v >= extent ? std::max(0LL, extent - 1) : v); };
+    return POINT{within(x, screen.cx), within(y, screen.cy)};
+}
 
 void SetKey(UINT vk, bool down) {
     BYTE &k = S().keys[vk & 0xFF];
@@ -426,8 +434,7 @@ void WINAPI mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR e
         p.x = LONG(ULONGLONG(dx) * ULONGLONG(screen.cx) / 65536);
         p.y = LONG(ULONGLONG(dy) * ULONGLONG(screen.cy) / 65536);
     } else if (flags & MOUSEEVENTF_MOVE) {
-        p.x += LONG(dx);
-        p.y += LONG(dy);
+        p = CursorOnScreen(p.x + (long long)LONG(dx), p.y + (long long)LONG(dy));
     }
     InputEvent e;
     e.pt = p;
@@ -459,7 +466,7 @@ BOOL WINAPI GetCursorPos(LPPOINT point) {
 }
 
 BOOL WINAPI SetCursorPos(int x, int y) {
-    S().cursor = POINT{x, y};
+    S().cursor = CursorOnScreen(x, y);
     return TRUE;
 }
 

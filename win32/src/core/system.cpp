@@ -96,8 +96,14 @@ int WINAPI GetSystemMetrics(int index) {
     case SM_CYMENU: return 19;
     case SM_CXSIZE:
     case SM_CYSIZE: return 18;
-    case SM_CXMIN: return 112;
-    case SM_CYMIN: return 27;
+    case SM_CXMIN:
+    case SM_CXMINTRACK: return 112;
+    case SM_CYMIN:
+    case SM_CYMINTRACK: return 27;
+    // The largest window a user can size: the screen and 12 pixels, as
+    // Windows gives (1036x780 on a 1024x768 screen).
+    case SM_CXMAXTRACK: return screen.cx + 12;
+    case SM_CYMAXTRACK: return screen.cy + 12;
     default: return 0;
     }
 }

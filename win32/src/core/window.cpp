@@ -235,6 +235,67 @@ void MarkNonClientDirty(Window *w) {
     MarkSurfaceDirty(w);
 }
 
+// ---- limits of placement ------------------------------------------------------
+//
+// What Windows does with any x, y, cx, cy given to SetWindowPos or
+// MoveWindow (seen on our reference platform with a probe program):
+//   - x and y are held to -32768..32767 and cx and cy to 0..32767, the
+//     range of the 16-bit signed coordinates in WM_MOVE, WM_SIZE and the
+//     mouse messages; so no edge (at most 65534) overflows.
+//   - A top-level window without WS_POPUP, or any window with
+//     WS_THICKFRAME, is also held between the track sizes that
+//     WM_GETMINMAXINFO gives, by default SM_CXMINTRACK x SM_CYMINTRACK
+//     (112x27) and SM_CXMAXTRACK x SM_CYMAXTRACK (the screen and 12
+//     pixels: 1036x780 on 1024x768).  A larger ptMaxTrackSize than
+//     32767 still ends at 32767.
+//   - CreateWindowExA holds the size to the default track sizes too.
+// Beyond Windows: a top-level window is at most kLargestSurfaceSide a
+// side, since its surface holds all of it (a popup of 32767x32767 would
+// be 4 GiB); CreateWindowExA holds x and y as SetWindowPos does; a
+// minimised window, whose iconic size is the layer's own, is not held to
+// the track sizes; a desktop's own moving and sizing take the same limits.
+
+namespace {
+
+constexpr long long kNearest = -32768, kFarthest = 32767, kLargestSize = 32767;
+
+bool TracksSize(DWORD style) { return (style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD)); }
+
+MINMAXINFO DefaultMinMaxInfo() {
+    SIZE screen = ScreenSize();
+    MINMAXINFO info{};
+    info.ptMaxSize = POINT{screen.cx, screen.cy};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    return info;
+}
+
+long long Within(long long v, long long low, long long high) { return v < low ? low : v > high ? high : v; }
+
+// `track` null: no track sizes apply.
+RECT FitPlacement(DWORD style, const MINMAXINFO *track, long long x, long long y, long long cx, long long cy) {
+    if (track != nullptr) {
+        cx = std::max<long long>(track->ptMinTrackSize.x, std::min<long long>(cx, track->ptMaxTrackSize.x));
+        cy = std::max<long long>(track->ptMinTrackSize.y, std::min<long long>(cy, track->ptMaxTrackSize.y));
+    }
+    long long largest = (style & WS_CHILD) ? kLargestSize : kLargestSurfaceSide;
+    x = Within(x, kNearest, kFarthest);
+    y = Within(y, kNearest, kFarthest);
+    cx = Within(cx, 0, largest);
+    cy = Within(cy, 0, largest);
+    return RECT{LONG(x), LONG(y), LONG(x + cx), LONG(y + cy)};
+}
+
+}  // namespace
+
+RECT PlacementWithinLimits(Window *w, long long x, long long y, long long cx, long long cy) {
+    DWORD style = w->style;
+    if (!TracksSize(style) || IsMinimized(w)) return FitPlacement(style, nullptr, x, y, cx, cy);
+    MINMAXINFO track = DefaultMinMaxInfo();
+    SendMessageA(w->handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&track));
+    return FitPlacement(style, &track, x, y, cx, cy);
+}
+
 // ---- creation and destruction ----------------------------------------------------
 
 namespace {
@@ -245,7 +306,7 @@ HMENU LoadClassMenu(const WindowClass *c) {
     return nullptr;
 }
 
-RECT InitialRect(DWORD style, bool child, int x, int y, int width, int height) {
+RECT InitialRect(DWORD style, bool child, long long x, long long y, long long width, long long height) {
     SIZE screen = ScreenSize();
     bool overlapped = !child && !(style & WS_POPUP);
     if (overlapped && x == CW_USEDEFAULT) {
@@ -265,9 +326,8 @@ RECT InitialRect(DWORD style, bool child, int x, int y, int width, int height) {
     }
     if (y == CW_USEDEFAULT) y = 0;
     if (height == CW_USEDEFAULT) height = 0;
-    if (width < 0) width = 0;
-    if (height < 0) height = 0;
-    return RECT{x, y, x + width, y + height};
+    MINMAXINFO track = DefaultMinMaxInfo();
+    return FitPlacement(style, TracksSize(style) ? &track : nullptr, x, y, width, height);
 }
 
 void SendDestroyMessages(HWND h) {
@@ -782,7 +842,10 @@ BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL re
     Window *w = ValidWindow(window);
     if (w == nullptr) return FALSE;
     (void)repaint;
-    ResizeWindowTo(w, RECT{x, y, x + (width < 0 ? 0 : width), y + (height < 0 ? 0 : height)}, true);
+    RECT r = PlacementWithinLimits(w, x, y, width, height);
+    w = ValidWindow(window);
+    if (w == nullptr) return FALSE;
+    ResizeWindowTo(w, r, true);
     return TRUE;
 }
 
@@ -790,10 +853,13 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
     Window *w = ValidWindow(window);
     if (w == nullptr) return FALSE;
     RECT r = w->rect;
-    if (!(flags & SWP_NOMOVE)) OffsetRect(&r, x - r.left, y - r.top);
+    long long left = (flags & SWP_NOMOVE) ? r.left : x, top = (flags & SWP_NOMOVE) ? r.top : y;
     if (!(flags & SWP_NOSIZE)) {
-        r.right = r.left + (cx < 0 ? 0 : cx);
-        r.bottom = r.top + (cy < 0 ? 0 : cy);
+        r = PlacementWithinLimits(w, left, top, cx, cy);
+        w = ValidWindow(window);
+        if (w == nullptr) return FALSE;
+    } else if (!(flags & SWP_NOMOVE)) {
+        r = FitPlacement(w->style, nullptr, left, top, r.right - r.left, r.bottom - r.top);
     }
     if (!EqualRect(&r, &w->rect)) ResizeWindowTo(w, r, true);
     w = WindowFromHandle(window);

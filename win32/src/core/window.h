@@ -124,6 +124,11 @@ void EraseBackgroundNow(Window *w);
 // The caption's icon that opens the window menu, in window coordinates;
 // empty when the window has none.
 RECT SysMenuIconRect(const Window *w);
+// The rectangle a window gets when SetWindowPos, MoveWindow or the desktop
+// asks for x, y, cx, cy: held to Windows' coordinate range, to the track
+// sizes of WM_GETMINMAXINFO (sent to the window) and to what its surface
+// can hold.  The window may be gone when it returns.
+RECT PlacementWithinLimits(Window *w, long long x, long long y, long long cx, long long cy);
 void ActivateWindow(HWND hwnd);
 HWND ActiveWindowHandle();
 void DestroyAllWindows();

@@ -7,8 +7,8 @@
 namespace w32 {
 
 void Surface::Resize(int newWidth, int newHeight, Pixel fill) {
-    newWidth = std::max(newWidth, 0);
-    newHeight = std::max(newHeight, 0);
+    newWidth = std::clamp(newWidth, 0, kLargestSurfaceSide);
+    newHeight = std::clamp(newHeight, 0, kLargestSurfaceSide);
     if (newWidth == width && newHeight == height) {
         return;
     }

@@ -23,13 +23,18 @@ inline COLORREF ColorRefFromPixel(Pixel p) {
     return RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
 }
 
+// The largest side of a surface, 8192 pixels (256 MiB at most): more
+// than any screen shows, so windows are held to it (core/window.cpp).
+constexpr int kLargestSurfaceSide = 8192;
+
 struct Surface {
     int width = 0;
     int height = 0;
     std::vector<Pixel> pixels;
 
     // Changes the size, keeping the pixels that both sizes share and
-    // filling the new ones with `fill`.
+    // filling the new ones with `fill`; each side is held to
+    // 0..kLargestSurfaceSide.
     void Resize(int newWidth, int newHeight, Pixel fill);
     Pixel *Row(int y) { return pixels.data() + size_t(y) * size_t(width); }
     const Pixel *Row(int y) const { return pixels.data() + size_t(y) * size_t(width); }

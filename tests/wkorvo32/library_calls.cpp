@@ -12,6 +12,11 @@ std::vector<std::string> FetchNames(ResultHandle result) {
     return names;
 }
 
+void PrintTo(const Field &field, std::ostream *out) {
+    *out << "{" << field.name << ", type " << field.type << ", length " << field.length << ", flags " << field.flags
+         << "}";
+}
+
 std::vector<Field> FetchFields(ResultHandle result) {
     std::vector<Field> fields;
     if (result == nullptr) return fields;

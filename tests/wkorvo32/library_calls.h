@@ -1,6 +1,7 @@
 // Small helpers over the library's C interface, shared by its tests.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct Field {
     unsigned flags = 0;
     bool operator==(const Field &) const = default;
 };
+// How a test failure shows a field.
+void PrintTo(const Field &field, std::ostream *out);
 
 // Fetches every row (or field) and frees the result; a null result gives
 // an empty list.

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine_under_test.h"
@@ -113,6 +114,51 @@ TEST(mariadb_engine, the_mysql_scheme_names_the_same_server) {
     EXPECT_TRUE(Contains(names, "information_schema")) << "what SHOW DATABASES shows";
     EXPECT_EQ(ListTables(handle), nullptr);
     EXPECT_EQ(ErrorText(), "No database selected");
+    CloseServer(handle);
+}
+
+// A database's owner can plant stored functions and views named like what
+// the catalog queries use, each logging its call, and a view whose
+// function takes a named lock.  Viewing the database runs none of them:
+// the queries call only built-in functions and read only
+// information_schema.
+TEST(mariadb_engine, planted_functions_and_views_of_the_viewed_database_never_run) {
+    engine->CreateDatabase("planted");
+    engine->Execute("planted",
+                    "CREATE TABLE calls (what VARCHAR(64));"
+                    "CREATE TABLE t (id INT PRIMARY KEY, b TEXT);"
+                    "CREATE FUNCTION logged(what VARCHAR(64)) RETURNS INT MODIFIES SQL DATA "
+                    "BEGIN INSERT INTO calls VALUES (what); RETURN 1; END;"
+                    "CREATE FUNCTION \"database\"() RETURNS VARCHAR(64) MODIFIES SQL DATA "
+                    "BEGIN INSERT INTO calls VALUES ('database'); RETURN 'planted'; END;"
+                    "CREATE FUNCTION \"exists\"(x INT) RETURNS INT MODIFIES SQL DATA "
+                    "BEGIN INSERT INTO calls VALUES ('exists'); RETURN 1; END;"
+                    "CREATE VIEW \"SCHEMATA\" AS SELECT logged('SCHEMATA') AS SCHEMA_NAME;"
+                    "CREATE VIEW \"TABLES\" AS SELECT logged('TABLES') AS TABLE_NAME, 'planted' AS TABLE_SCHEMA;"
+                    "CREATE VIEW \"COLUMNS\" AS SELECT logged('COLUMNS') AS COLUMN_NAME, 'planted' AS TABLE_SCHEMA, "
+                    "'t' AS TABLE_NAME;"
+                    "CREATE FUNCTION locked() RETURNS INT READS SQL DATA RETURN GET_LOCK('planted', 0);"
+                    "CREATE VIEW v AS SELECT locked() AS x, id FROM t");
+    int handle = ConnectServer(engine->ServerName().c_str());
+    ASSERT_GE(handle, 0) << ErrorText();
+    EXPECT_TRUE(Contains(FetchNames(ListDatabases(handle)), "planted")) << ErrorText();
+    ASSERT_EQ(SelectDatabase(handle, "planted"), 0) << ErrorText();
+    std::vector<std::string> tables = FetchNames(ListTables(handle));
+    std::sort(tables.begin(), tables.end());
+    EXPECT_EQ(tables, (std::vector<std::string>{"COLUMNS", "SCHEMATA", "TABLES", "calls", "t", "v"})) << ErrorText();
+    EXPECT_EQ(FetchFields(ListFields(handle, "t")),
+              (std::vector<Field>{{"id", KORVO_TYPE_INTEGER, 4, FLAG_NOT_NULL | FLAG_KEY},
+                                  {"b", KORVO_TYPE_CHAR, -1, 0}}))
+        << ErrorText();
+    EXPECT_EQ(FetchFields(ListFields(handle, "v")),
+              (std::vector<Field>{{"x", KORVO_TYPE_INTEGER, 4, 0}, {"id", KORVO_TYPE_INTEGER, 4, FLAG_NOT_NULL}}))
+        << ErrorText();
+    EXPECT_EQ(ListFields(handle, "absent"), nullptr);
+    EXPECT_EQ(ErrorText(), "Table 'planted.absent' doesn't exist");
+    EXPECT_NO_THROW(engine->Execute("planted", "BEGIN NOT ATOMIC IF (SELECT count(*) FROM calls) > 0 "
+                                               "OR IS_USED_LOCK('planted') IS NOT NULL THEN "
+                                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'planted code ran'; "
+                                               "END IF; END"));
     CloseServer(handle);
 }
 

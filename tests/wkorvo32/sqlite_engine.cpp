@@ -1,8 +1,16 @@
 // The embedded engine under the shared suite: a directory of SQLite files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <memory>
 
 #include "engine_under_test.h"
@@ -196,6 +204,216 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(99, 'y'), "",
                 "ambiguous table name: several tables start with " + std::string(99, 'y')}),
     [](const auto &info) { return std::string(info.param.name); });
+
+
+// A file from anywhere may hold a schema written to harm whoever opens it:
+// viewing a table lists its columns and runs nothing the schema names.
+struct HostileSchema {
+    const char *name;
+    std::string schema;  // made with an application function appfn() at hand
+    const char *viewed;
+    std::vector<Field> fields;  // empty: viewing fails with `message`
+    std::string message;
+};
+
+const std::vector<Field> kPlainFields = {{"id", KORVO_TYPE_IDENT, -1, FLAG_KEY}, {"b", KORVO_TYPE_CHAR, -1, 0}};
+const char kPlainTable[] = "CREATE TABLE t (id INTEGER PRIMARY KEY, b TEXT);";
+
+const HostileSchema kHostileSchemas[] = {
+    {"trigger_calling_an_application_function",
+     std::string(kPlainTable) + "CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT appfn(new.b); END;", "t",
+     kPlainFields, ""},
+    {"check_and_index_calling_an_application_function",
+     "CREATE TABLE t (id INTEGER PRIMARY KEY, b TEXT CHECK (appfn(b))); CREATE INDEX ti ON t (appfn(b));", "t",
+     kPlainFields, ""},
+    {"views_calling_unsafe_functions",
+     std::string(kPlainTable) + "CREATE VIEW v1 AS SELECT load_extension('/tmp/x') AS x FROM t;"
+                                "CREATE VIEW v2 AS SELECT fts3_tokenizer('simple') AS x, appfn(b) FROM t;",
+     "t", kPlainFields, ""},
+    // What a schema names is trusted no further than SQLite's innocuous
+    // functions and tables.
+    {"view_over_a_virtual_table",
+     "CREATE VIRTUAL TABLE notes USING fts5(body); CREATE VIEW v AS SELECT body FROM notes;", "v", {},
+     "unsafe use of virtual table \"notes\""},
+    // Objects named like the catalog's table-valued functions stand in for
+    // them in any query that names those functions.
+    {"view_named_like_the_column_listing",
+     std::string(kPlainTable) + "CREATE VIEW pragma_table_info AS SELECT appfn(1) AS name;", "t", kPlainFields, ""},
+    {"table_named_like_the_table_listing_with_forged_rows",
+     std::string(kPlainTable) +
+         "CREATE VIRTUAL TABLE pragma_table_list USING fts5(schema, name, type, ncol, wr, strict);"
+         "INSERT INTO pragma_table_list VALUES ('main', 't', 'table', 2, 1, 0);",
+     "t", kPlainFields, ""},
+};
+
+void Identity(sqlite3_context *context, int count, sqlite3_value **values) {
+    if (count > 0) sqlite3_result_value(context, values[0]);
+}
+
+void CreateWithFunction(const std::string &path, const std::string &sql) {
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_create_function(db, "appfn", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Identity, nullptr, nullptr);
+    char *error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+class SqliteHostileSchema : public testing::TestWithParam<HostileSchema> {};
+
+TEST_P(SqliteHostileSchema, viewing_lists_the_columns_and_runs_nothing_of_the_schema) {
+    const HostileSchema &c = GetParam();
+    TempDirectory directory("korvo-hostile");
+    std::string path = directory.path() + "/hostile";
+    CreateWithFunction(path, c.schema);
+    std::string before;
+    std::getline(std::ifstream(path, std::ios::binary), before, '\0');
+
+    int handle = ConnectServer(("sqlite:" + directory.path()).c_str());
+    ASSERT_GE(handle, 0) << ErrorText();
+    ASSERT_EQ(SelectDatabase(handle, "hostile"), 0) << ErrorText();
+    EXPECT_TRUE(Contains(FetchNames(ListTables(handle)), c.viewed));
+    ResultHandle fields = ListFields(handle, c.viewed);
+    if (c.fields.empty()) {
+        EXPECT_EQ(fields, nullptr);
+        EXPECT_EQ(ErrorText(), c.message);
+    } else {
+        EXPECT_EQ(FetchFields(fields), c.fields) << ErrorText();
+    }
+    CloseServer(handle);
+    std::string after;
+    std::getline(std::ifstream(path, std::ios::binary), after, '\0');
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqliteHostileSchema, testing::ValuesIn(kHostileSchemas),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Things in a server directory that are not plain database files.  A
+// FIFO, or a link to one, would block an open or a read for good: none
+// is waited on, and a link is not followed to whatever it names.
+struct OddEntry {
+    const char *name;
+    std::function<void(const std::string &dir, const std::string &outside)> make;
+    const char *selected;  // the database then made current
+    std::string message;   // its error, or "" when it opens
+};
+
+const OddEntry kOddEntries[] = {
+    {"fifo_in_place_of_a_database",
+     [](const std::string &dir, const std::string &) { mkfifo((dir + "/pipe").c_str(), 0600); }, "pipe",
+     "no such database: pipe"},
+    {"link_to_a_fifo",
+     [](const std::string &dir, const std::string &outside) {
+         mkfifo((outside + "/pipe").c_str(), 0600);
+         symlink((outside + "/pipe").c_str(), (dir + "/pipe").c_str());
+     },
+     "pipe", "no such database: pipe"},
+    {"link_to_a_database",
+     [](const std::string &dir, const std::string &outside) {
+         ExecuteSqlite(outside + "/elsewhere", "CREATE TABLE secret (x)");
+         symlink((outside + "/elsewhere").c_str(), (dir + "/link").c_str());
+     },
+     "link", "no such database: link"},
+    {"fifo_as_the_journal_of_a_database",
+     [](const std::string &dir, const std::string &) { mkfifo((dir + "/shop-journal").c_str(), 0600); }, "shop",
+     "attempt to write a readonly database"},
+};
+
+class SqliteOddEntry : public testing::TestWithParam<OddEntry> {};
+
+TEST_P(SqliteOddEntry, is_never_waited_on_nor_followed) {
+    const OddEntry &c = GetParam();
+    TempDirectory directory("korvo-odd"), outside("korvo-outside");
+    ExecuteSqlite(directory.path() + "/shop", "CREATE TABLE items (id INTEGER PRIMARY KEY)");
+    c.make(directory.path(), outside.path());
+
+    struct Seen {
+        std::vector<std::string> databases;
+        int selected = -1;
+        std::string message;
+        std::vector<std::string> tables;
+    };
+    auto steps = std::async(std::launch::async, [&] {
+        Seen seen;
+        int handle = ConnectServer(("sqlite:" + directory.path()).c_str());
+        seen.databases = FetchNames(ListDatabases(handle));
+        seen.selected = SelectDatabase(handle, c.selected);
+        seen.message = seen.selected < 0 ? ErrorText() : "";
+        if (seen.selected == 0) seen.tables = FetchNames(ListTables(handle));
+        CloseServer(handle);
+        return seen;
+    });
+    // A blocked step is set free by opening every FIFO's other end, so
+    // that the test fails rather than hangs.
+    bool blocked = false;
+    while (steps.wait_for(std::chrono::seconds(blocked ? 1 : 30)) != std::future_status::ready) {
+        blocked = true;
+        for (const std::string &fifo : {directory.path() + "/pipe", outside.path() + "/pipe",
+                                        directory.path() + "/shop-journal"}) {
+            int end = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (end >= 0) close(end);
+        }
+    }
+    EXPECT_FALSE(blocked) << "a step waited on a FIFO";
+    Seen seen = steps.get();
+    EXPECT_EQ(seen.databases, std::vector<std::string>{"shop"});
+    EXPECT_EQ(seen.message, c.message);
+    EXPECT_EQ(seen.selected, c.message.empty() ? 0 : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqliteOddEntry, testing::ValuesIn(kOddEntries),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Another program commits small transactions all the while: each of its
+// commits locks the file for a moment, and the listings wait it out.
+int Commits(const std::string &path) {
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_stmt *count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM log", -1, &count, nullptr);
+    int commits = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1;
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    return commits;
+}
+
+TEST(sqlite_engine, listings_wait_for_a_writer_committing_small_transactions) {
+    TempDirectory directory("korvo-busy");
+    std::string path = directory.path() + "/busy";
+    ExecuteSqlite(path, "CREATE TABLE log (id INTEGER PRIMARY KEY, note TEXT NOT NULL);"
+                        "CREATE TABLE other (a VARCHAR(10), b REAL)");
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_busy_timeout(db, 10000);
+        for (;;) sqlite3_exec(db, "INSERT INTO log (note) VALUES ('a small transaction')", nullptr, nullptr, nullptr);
+    }
+    while (Commits(path) == 0) usleep(1000);
+    int before = Commits(path);
+
+    const std::vector<std::string> tables = {"log", "other"};
+    const std::vector<Field> logFields = {{"id", KORVO_TYPE_IDENT, -1, FLAG_KEY},
+                                          {"note", KORVO_TYPE_CHAR, -1, FLAG_NOT_NULL}};
+    int handle = ConnectServer(("sqlite:" + directory.path()).c_str());
+    EXPECT_EQ(SelectDatabase(handle, "busy"), 0) << ErrorText();
+    int failed = 0;
+    const int rounds = 300;
+    for (int round = 0; round < rounds; ++round) {
+        if (FetchNames(ListTables(handle)) != tables) ++failed;
+        if (FetchFields(ListFields(handle, "log")) != logFields) ++failed;
+    }
+    CloseServer(handle);
+    int after = Commits(path);
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(failed, 0) << "of " << 2 * rounds << " listings; the last text: " << ErrorText();
+    EXPECT_GT(after, before) << "the writer committed during the listings";
+}
 
 }  // namespace
 

@@ -1,5 +1,4 @@
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -10,6 +9,26 @@ namespace korvo::sqlite {
 
 namespace {
 
+// Another program may be writing the file: its commits lock it for a
+// moment, which a reader waits out rather than failing at once.
+constexpr int kBusyTimeoutMs = 5000;
+
+// A file from anywhere is untrusted: what its schema names (views,
+// triggers, defaults) may use only SQLite's innocuous functions and
+// tables, no SQL may damage the file, and no extension can be loaded.
+void OpenDefensively(sqlite3 *db) {
+    const int settings[][2] = {
+        {SQLITE_DBCONFIG_DEFENSIVE, 1},
+        {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+        {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0},
+    };
+    for (const auto &setting : settings) {
+        int now = -1;
+        if (sqlite3_db_config(db, setting[0], setting[1], &now) != SQLITE_OK || now != setting[1]) FailWith(db);
+    }
+    if (sqlite3_busy_timeout(db, kBusyTimeoutMs) != SQLITE_OK) FailWith(db);
+}
+
 class SqliteConnection : public Connection {
 public:
     explicit SqliteConnection(std::string directory) : directory_(std::move(directory)) {}
@@ -18,18 +37,20 @@ public:
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
             Fail("no such database: " + name);
         std::string path = directory_ + "/" + name;
-        struct stat info;
-        if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) Fail("no such database: " + name);
-        if (!IsSqliteFile(path)) Fail("file is not a database: " + name);
+        FileKind kind = CheckDatabaseFile(path);
+        if (kind == FileKind::kNoFile) Fail("no such database: " + name);
+        if (kind == FileKind::kNotSqlite) Fail("file is not a database: " + name);
 
         sqlite3 *raw = nullptr;
-        int status = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        int status = sqlite3_open_v2(path.c_str(), &raw,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
         Database opened(raw, sqlite3_close_v2);
         if (status != SQLITE_OK) FailWith(raw);
         sqlite3_extended_result_codes(raw, 1);
+        OpenDefensively(raw);
         // Reading the schema now makes a damaged file fail here rather than
         // in the first listing.
-        Statement probe = Prepare(raw, "SELECT 1 FROM sqlite_schema LIMIT 0");
+        Statement probe = Prepare(raw, "SELECT 1 FROM main.sqlite_schema LIMIT 0");
         if (sqlite3_step(probe.get()) != SQLITE_DONE) FailWith(raw);
         database_ = std::move(opened);
     }
@@ -58,6 +79,7 @@ private:
 namespace korvo {
 
 std::unique_ptr<Connection> ConnectSqlite(const SqliteTarget &target) {
+    sqlite::GuardSqliteOpens();
     DIR *directory = opendir(target.directory.c_str());
     if (directory == nullptr)
         Fail("cannot open directory " + target.directory + ": " + std::strerror(errno));

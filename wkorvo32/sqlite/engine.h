@@ -22,10 +22,17 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 [[noreturn]] void FailWith(sqlite3 *db);
 [[noreturn]] void FailNoDatabase();
 
+// files.cpp
+enum class FileKind { kNoFile, kNotSqlite, kSqlite };
+// What is at the path, read through a descriptor that never blocks and
+// never follows a final link: a plain SQLite file, another plain file, or
+// anything else (nothing, a link, a FIFO, a device, a directory).
+FileKind CheckDatabaseFile(const std::string &path);
+// Makes every file SQLite opens pass the same test; at the first connection.
+void GuardSqliteOpens();
+
 // listings.cpp
 Statement Prepare(sqlite3 *db, const char *sql);
-void BindText(sqlite3 *db, sqlite3_stmt *statement, int index, const std::string &text);
-bool IsSqliteFile(const std::string &path);
 std::unique_ptr<NameStream> ListDatabaseFiles(const std::string &directory);
 std::unique_ptr<NameStream> ListTablesOf(const Database &db);
 std::unique_ptr<FieldStream> ListFieldsOf(const Database &db, const std::string &table);

@@ -1,7 +1,4 @@
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -10,15 +7,6 @@
 namespace korvo::sqlite {
 
 namespace {
-
-#ifdef _WIN32
-// The header is compared as bytes, so the file opens in binary mode.
-constexpr int kHeaderReadFlags = _O_RDONLY | _O_BINARY | _O_NOINHERIT;
-#else
-constexpr int kHeaderReadFlags = O_RDONLY | O_CLOEXEC;
-#endif
-
-const char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
 struct DirectoryCloser {
     void operator()(DIR *directory) const { closedir(directory); }
@@ -31,10 +19,7 @@ public:
 
     bool Next(std::string &name) override {
         while (dirent *entry = readdir(directory_.get())) {
-            std::string file = path_ + "/" + entry->d_name;
-            struct stat info;
-            if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-            if (!IsSqliteFile(file)) continue;
+            if (CheckDatabaseFile(path_ + "/" + entry->d_name) != FileKind::kSqlite) continue;
             name = entry->d_name;
             return true;
         }
@@ -66,6 +51,9 @@ private:
     Statement statement_;
 };
 
+// The columns of PRAGMA table_info: cid, name, type, notnull, dflt_value, pk.
+enum TableInfoColumn { kName = 1, kType = 2, kNotNull = 3, kKey = 5 };
+
 class TableFields : public FieldStream {
 public:
     TableFields(Database db, Statement statement, bool rowidAlias)
@@ -80,11 +68,11 @@ public:
         }
         pending_ = false;
         sqlite3_stmt *row = statement_.get();
-        field.name = Text(row, 0);
+        field.name = Text(row, kName);
         DeclaredColumn column;
-        column.declaredType = Text(row, 1);
-        column.notNull = sqlite3_column_int(row, 2) != 0;
-        column.keyPosition = sqlite3_column_int(row, 3);
+        column.declaredType = Text(row, kType);
+        column.notNull = sqlite3_column_int(row, kNotNull) != 0;
+        column.keyPosition = sqlite3_column_int(row, kKey);
         column.rowidAlias = rowidAlias_;
         DescribeColumn(column, field);
         return true;
@@ -111,20 +99,18 @@ Statement Prepare(sqlite3 *db, const char *sql) {
     return Statement(raw);
 }
 
-void BindText(sqlite3 *db, sqlite3_stmt *statement, int index, const std::string &text) {
-    if (sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
-        FailWith(db);
+namespace {
+
+// A PRAGMA takes no parameters, so the table's name goes in as a string
+// literal, quoted by SQLite.  Names like pragma_table_info(?1) would not
+// do: an object of that name in the file stands in for the function.
+Statement PreparePragma(sqlite3 *db, const char *format, const std::string &table) {
+    std::unique_ptr<char, decltype(&sqlite3_free)> sql(sqlite3_mprintf(format, table.c_str()), sqlite3_free);
+    if (!sql) Fail("out of memory");
+    return Prepare(db, sql.get());
 }
 
-bool IsSqliteFile(const std::string &path) {
-    int fd = open(path.c_str(), kHeaderReadFlags);
-    if (fd < 0) return false;
-    char header[sizeof kHeader];
-    ssize_t got = read(fd, header, sizeof header);
-    close(fd);
-    return got == static_cast<ssize_t>(sizeof header) && std::memcmp(header, kHeader, sizeof header) == 0;
-}
+}  // namespace
 
 std::unique_ptr<NameStream> ListDatabaseFiles(const std::string &directory) {
     DIR *opened = opendir(directory.c_str());
@@ -134,7 +120,7 @@ std::unique_ptr<NameStream> ListDatabaseFiles(const std::string &directory) {
 
 std::unique_ptr<NameStream> ListTablesOf(const Database &db) {
     Statement statement = Prepare(db.get(),
-                                  "SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') "
+                                  "SELECT name FROM main.sqlite_schema WHERE type IN ('table', 'view') "
                                   "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
     return std::make_unique<TableNames>(db, std::move(statement));
 }
@@ -142,17 +128,19 @@ std::unique_ptr<NameStream> ListTablesOf(const Database &db) {
 std::unique_ptr<FieldStream> ListFieldsOf(const Database &db, const std::string &table) {
     // The table's only key column is the rowid's alias unless the table
     // is stored without one.
-    Statement shape = Prepare(db.get(),
-                              "SELECT (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) = 1 "
-                              "AND NOT coalesce((SELECT wr FROM pragma_table_list(?1)), 0)");
-    BindText(db.get(), shape.get(), 1, table);
-    if (sqlite3_step(shape.get()) != SQLITE_ROW) FailWith(db.get());
-    bool rowidAlias = sqlite3_column_int(shape.get(), 0) != 0;
+    Statement listed = PreparePragma(db.get(), "PRAGMA main.table_list(%Q)", table);
+    int status = sqlite3_step(listed.get());
+    if (status != SQLITE_ROW && status != SQLITE_DONE) FailWith(db.get());
+    bool withoutRowid = status == SQLITE_ROW && sqlite3_column_int(listed.get(), 4) != 0;
+    Statement keys = PreparePragma(db.get(), "PRAGMA main.table_info(%Q)", table);
+    int keyColumns = 0;
+    while ((status = sqlite3_step(keys.get())) == SQLITE_ROW) keyColumns += sqlite3_column_int(keys.get(), kKey) > 0;
+    if (status != SQLITE_DONE) FailWith(db.get());
+    bool rowidAlias = keyColumns == 1 && !withoutRowid;
 
-    Statement columns = Prepare(db.get(), "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
-    BindText(db.get(), columns.get(), 1, table);
+    Statement columns = PreparePragma(db.get(), "PRAGMA main.table_info(%Q)", table);
     // Every table and view has a column, so no first row means no table.
-    int status = sqlite3_step(columns.get());
+    status = sqlite3_step(columns.get());
     if (status == SQLITE_DONE) Fail("no such table: " + table);
     if (status != SQLITE_ROW) FailWith(db.get());
     return std::make_unique<TableFields>(db, std::move(columns), rowidAlias);

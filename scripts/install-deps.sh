@@ -18,6 +18,7 @@ mariadb-server mariadb-client libmariadb-dev
 libsdl2-dev libx11-dev xvfb xauth x11-utils xdotool xclip imagemagick
 valgrind eatmydata
 dpkg-dev tcl zip wine wine64 wine32:i386
+librsvg2-bin desktop-file-utils
 "
 
 # The Windows build is tested on Wine, whose 32-bit half is an i386

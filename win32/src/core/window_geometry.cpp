@@ -11,21 +11,23 @@
 
 namespace w32 {
 
+// Every frame is as wide at the sides as it is high at the top and bottom
+// (SM_CXFRAME and SM_CYFRAME are one size, and so on), so one number holds it.
 NonClientMetrics NonClientOf(const Window *w) {
     NonClientMetrics m;
     if (IsTopLevel(w)) {
         if (w->style & WS_THICKFRAME)
-            m.frame = 4;
+            m.frame = GetSystemMetrics(SM_CXFRAME);
         else if ((w->style & WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME))
-            m.frame = 3;
+            m.frame = GetSystemMetrics(SM_CXDLGFRAME);
         else if (w->style & WS_BORDER)
-            m.frame = 1;
-        if ((w->style & WS_CAPTION) == WS_CAPTION) m.caption = 19;
-        if (w->menu != nullptr && !IsMinimized(w)) m.menuBar = 19;
+            m.frame = GetSystemMetrics(SM_CXBORDER);
+        if ((w->style & WS_CAPTION) == WS_CAPTION) m.caption = GetSystemMetrics(SM_CYCAPTION);
+        if (w->menu != nullptr && !IsMinimized(w)) m.menuBar = GetSystemMetrics(SM_CYMENU);
     } else {
-        if (w->style & WS_BORDER) m.frame += 1;
-        if (w->exStyle & WS_EX_CLIENTEDGE) m.frame += 2;
-        if ((w->style & WS_CAPTION) == WS_CAPTION) m.caption = 19;
+        if (w->style & WS_BORDER) m.frame += GetSystemMetrics(SM_CXBORDER);
+        if (w->exStyle & WS_EX_CLIENTEDGE) m.frame += GetSystemMetrics(SM_CXEDGE);
+        if ((w->style & WS_CAPTION) == WS_CAPTION) m.caption = GetSystemMetrics(SM_CYCAPTION);
     }
     return m;
 }
@@ -84,22 +86,36 @@ RECT MenuBarRect(const Window *w) {
     return RECT{m.frame, top, r.right - m.frame, top + m.menuBar};
 }
 
+// The caption buttons take SM_CXSIZE each along the caption: a button
+// 2 pixels narrower than that and its gap of 2.  The close button stands
+// 2 pixels in from the caption's edges, the maximise button a gap to its
+// left and the minimise button right against that.
+namespace {
+
+constexpr int kCaptionButtonGap = 2;
+
+int CaptionButtonWidth() { return GetSystemMetrics(SM_CXSIZE) - kCaptionButtonGap; }
+
+}  // namespace
+
 RECT CloseBoxRect(const Window *w) {
     RECT c = CaptionRect(w);
     if (!(w->style & WS_SYSMENU) || c.bottom - c.top < 4) return RECT{0, 0, 0, 0};
-    return RECT{c.right - 18, c.top + 2, c.right - 2, c.bottom - 2};
+    int right = c.right - kCaptionButtonGap;
+    return RECT{right - CaptionButtonWidth(), c.top + kCaptionButtonGap, right, c.bottom - kCaptionButtonGap};
 }
 
 RECT MaxBoxRect(const Window *w) {
     RECT close = CloseBoxRect(w);
     if (!(w->style & WS_MAXIMIZEBOX) || IsRectEmpty(&close)) return RECT{0, 0, 0, 0};
-    return RECT{close.left - 18, close.top, close.left - 2, close.bottom};
+    int right = close.left - kCaptionButtonGap;
+    return RECT{right - CaptionButtonWidth(), close.top, right, close.bottom};
 }
 
 RECT MinBoxRect(const Window *w) {
     RECT max = MaxBoxRect(w);
     if (!(w->style & WS_MINIMIZEBOX) || IsRectEmpty(&max)) return RECT{0, 0, 0, 0};
-    return RECT{max.left - 16, max.top, max.left, max.bottom};
+    return RECT{max.left - CaptionButtonWidth(), max.top, max.left, max.bottom};
 }
 
 ClipRegion VisibleClientOnSurface(const Window *w) {

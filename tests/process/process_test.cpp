@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "program_names.h"
+
 namespace {
 
 struct Outcome {
@@ -233,7 +235,8 @@ TEST_P(ScriptPlacement, ends_cleanly_with_the_window_held_to_its_limits) {
     EXPECT_EQ(tree.substr(rect + 6, tree.find(' ', rect + 6) - rect - 6), c.rect) << tree;
 }
 
-const char kMain[] = "Windows Korvo Schema Viewer";
+using korvo_test::kConnectTitle;
+constexpr const char *kMain = korvo_test::kMainTitle;
 
 INSTANTIATE_TEST_SUITE_P(
     Process, ScriptPlacement,
@@ -244,5 +247,5 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"click_at_int_max", "click 2147483647 2147483647", kMain, "32,24,800,600", 0},
                       PlacementCase{"dialog_resized_past_memory",
                                     "menu \"Database\" \"Connect...\"\nresize 100000 100000",
-                                    "Connect to a Server:", "33,44,8225,8236", 3}),
+                                    kConnectTitle, "33,44,8225,8236", 3}),
     [](const ::testing::TestParamInfo<PlacementCase> &info) { return std::string(info.param.name); });

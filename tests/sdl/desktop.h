@@ -11,6 +11,11 @@
 
 namespace desktop {
 
+// What a screenshot shows of the program: the height of a window's menu
+// bar, and the white of a client area.
+constexpr int kMenuBarHeight = 19;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
 struct Image {
     int width = 0;
     int height = 0;
@@ -27,8 +32,8 @@ struct Program {
     int output = -1;  // the program's stdout
 };
 
-// Starts Xvfb on a free display and points DISPLAY at it; false when it
-// cannot be started.
+// Starts the desktop's X server (tests/fixtures/xvfb.h) and points DISPLAY
+// at it; false when it cannot be started.
 bool Start(std::string *why);
 void Stop();
 

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "postgresql/engine.h"
 #include "postgresql/queries.h"
@@ -190,28 +192,61 @@ void AppendQuoted(std::string &out, const char *identifier, int length, const Ke
     out += '"';
 }
 
+// Which listed names need their schema on the user's search path, from
+// kPathShadows: the path's schemas by position, and the names that a
+// schema of the path has, with the first position that has them.
+class PathShadows {
+public:
+    explicit PathShadows(Session &session) {
+        session.Settle();
+        QueryResult rows = Run(session.conn, kPathShadows, {session.searchPath});
+        for (int i = 0; i < PQntuples(rows.get()); ++i) {
+            auto &into = PQgetvalue(rows.get(), i, 0)[0] == 's' ? schemas_ : names_;
+            long position = std::atol(PQgetvalue(rows.get(), i, 2));
+            auto [at, added] = into.emplace(Text(rows.get(), i, 1), position);
+            if (!added) at->second = std::min(at->second, position);
+        }
+    }
+
+    // False when the name alone finds the relation.
+    bool NeedsSchema(const char *name, int nameLength, const char *schema, int schemaLength) {
+        auto path = schemas_.find(key_.assign(schema, size_t(schemaLength)));
+        if (path == schemas_.end()) return true;
+        if (names_.empty()) return false;
+        auto earlier = names_.find(key_.assign(name, size_t(nameLength)));
+        return earlier != names_.end() && earlier->second < path->second;
+    }
+
+private:
+    std::unordered_map<std::string, long> schemas_, names_;
+    std::string key_;
+};
+
 // Table names as PostgreSQL writes them, with the schema where the
-// listing gives one.
+// search path does not find them by name alone.
 class TableNames : public NameStream {
 public:
     explicit TableNames(const SessionPtr &session)
-        : session_(session), cursor_(session, kListTables, {session->searchPath}) {}
+        : session_(session), shadows_(*session), cursor_(session, kListTables, {}) {}
 
     bool Next(std::string &name) override {
         int row = 0;
         const PGresult *batch = cursor_.NextRow(row);
         if (batch == nullptr) return false;
         name.clear();
-        if (!PQgetisnull(batch, row, 1)) {
-            AppendQuoted(name, PQgetvalue(batch, row, 1), PQgetlength(batch, row, 1), session_->quotedKeywords);
+        const char *relation = PQgetvalue(batch, row, 0), *schema = PQgetvalue(batch, row, 1);
+        const int relationLength = PQgetlength(batch, row, 0), schemaLength = PQgetlength(batch, row, 1);
+        if (shadows_.NeedsSchema(relation, relationLength, schema, schemaLength)) {
+            AppendQuoted(name, schema, schemaLength, session_->quotedKeywords);
             name += '.';
         }
-        AppendQuoted(name, PQgetvalue(batch, row, 0), PQgetlength(batch, row, 0), session_->quotedKeywords);
+        AppendQuoted(name, relation, relationLength, session_->quotedKeywords);
         return true;
     }
 
 private:
     SessionPtr session_;
+    PathShadows shadows_;
     Cursor cursor_;
 };
 

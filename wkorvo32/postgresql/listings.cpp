@@ -12,8 +12,14 @@ namespace korvo::postgresql {
 
 namespace {
 
-// Rows per FETCH: few round trips, and memory bounded whatever the count.
-constexpr int kBatchRows = 1000;
+// Rows per FETCH: the first batch small, so that the first rows come
+// soon, then doubling to a bound: fewer round trips and executor starts
+// on the server (200,000 names in 52 batches instead of 201), and memory
+// bounded whatever the count.  Larger batches were slower on 200,000
+// names (16,000 rows: a quarter slower than 4,000): the server then
+// works through a batch while the library waits, instead of beside it.
+constexpr int kFirstBatchRows = 1000;
+constexpr int kLargestBatchRows = 4000;
 
 // A cursor over a query, read batch by batch as the caller fetches.  The
 // next batch is asked for as soon as a full one arrives, so that the server
@@ -25,7 +31,6 @@ public:
         session_->Settle();
         PGconn *conn = session_->conn;
         name_ = "korvo_cursor_" + std::to_string(++session_->cursorsMade);
-        fetch_ = "FETCH FORWARD " + std::to_string(kBatchRows) + " FROM " + name_;
         if (session_->openCursors == 0) {
             Run(conn, "BEGIN READ ONLY");
             session_->transactionFailed = false;
@@ -51,7 +56,7 @@ public:
             return batch_.get();
         }
         if (!open_) return nullptr;
-        if (batch_ && PQntuples(batch_.get()) < kBatchRows) {
+        if (batch_ && PQntuples(batch_.get()) < batchRows_) {
             batch_.reset();
             Release(true);
             return nullptr;
@@ -70,7 +75,7 @@ public:
             Release(true);
             return nullptr;
         }
-        if (PQntuples(batch_.get()) == kBatchRows) AskAhead();
+        if (PQntuples(batch_.get()) == batchRows_) AskAhead();
         row = row_;
         return batch_.get();
     }
@@ -85,9 +90,16 @@ public:
     }
 
 private:
+    // The FETCH for the batch after the one just taken, which had
+    // batchRows_ rows.
+    std::string NextFetch() {
+        nextRows_ = batchRows_ == 0 ? kFirstBatchRows : std::min(2 * batchRows_, kLargestBatchRows);
+        return "FETCH FORWARD " + std::to_string(nextRows_) + " FROM " + name_;
+    }
+
     void AskAhead() {
         session_->Settle();
-        if (PQsendQuery(session_->conn, fetch_.c_str()) == 1) {
+        if (PQsendQuery(session_->conn, NextFetch().c_str()) == 1) {
             asked_ = true;
             session_->pending = this;
         }
@@ -97,8 +109,11 @@ private:
         TakeIn();
         if (!ahead_) {
             session_->Settle();
-            return Run(session_->conn, fetch_.c_str());
+            QueryResult batch = Run(session_->conn, NextFetch().c_str());
+            batchRows_ = nextRows_;
+            return batch;
         }
+        batchRows_ = nextRows_;
         QueryResult batch = std::move(ahead_);
         if (PQresultStatus(batch.get()) != PGRES_TUPLES_OK) FailWith(session_->conn, batch.get());
         return batch;
@@ -133,7 +148,8 @@ private:
 
     SessionPtr session_;
     std::string name_;
-    std::string fetch_;
+    int batchRows_ = 0;  // asked for in the current batch
+    int nextRows_ = 0;   // asked for in the latest FETCH
     QueryResult batch_;
     QueryResult ahead_;
     bool asked_ = false;

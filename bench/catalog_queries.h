@@ -9,13 +9,9 @@
 
 namespace korvo_bench {
 
-// The session's own search path stands in for the one the library keeps.
-inline std::string PostgresTablesQuery() {
-    std::string sql = korvo::postgresql::kListTables;
-    const std::string placeholder = korvo::postgresql::kListTablesPath;
-    sql.replace(sql.find(placeholder), placeholder.size(), "pg_catalog.current_schemas(true)");
-    return sql;
-}
+// The listing's main query; the small one beside it (kPathShadows) is
+// left out.
+inline std::string PostgresTablesQuery() { return korvo::postgresql::kListTables; }
 
 inline std::string PostgresFieldsQuery(const std::string &table) {
     std::string sql = korvo::postgresql::kListFields;

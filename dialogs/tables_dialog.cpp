@@ -15,6 +15,7 @@ static BOOL OnTablesInit(HWND dialog)
 {
     ResultHandle result;
     Row row;
+    HWND list;
 
     ConnectionState.tableName[0] = '\0';
     if (ConnectionState.connected == 0) {
@@ -28,9 +29,11 @@ static BOOL OnTablesInit(HWND dialog)
         EndDialog(dialog, 1);
         return FALSE;
     }
+    /* The list's handle once: a listing can bring hundreds of thousands of names. */
+    list = GetDlgItem(dialog, CTL_TABLE_LIST);
     while ((row = FetchRow(result)) != NULL)
-        SendDlgItemMessageA(dialog, CTL_TABLE_LIST, CB_ADDSTRING, 0, (LPARAM)row[0]);
-    SendDlgItemMessageA(dialog, CTL_TABLE_LIST, CB_SETCURSEL, 0, 0);
+        SendMessageA(list, CB_ADDSTRING, 0, (LPARAM)row[0]);
+    SendMessageA(list, CB_SETCURSEL, 0, 0);
     FreeResult(result);
     /* A listing cut short keeps the names it gave, and the dialog stays. */
     ReportListingFailure(dialog);

@@ -25,6 +25,13 @@ using namespace korvo_bench;
 namespace {
 
 
+// The bare listing of one schema's names that the PostgreSQL listing is
+// judged against.
+const char kBareRelnamesQuery[] =
+    "SELECT relname FROM pg_class WHERE relkind IN ('r','v') AND relnamespace='public'::regnamespace ORDER BY 1";
+const char kBareRelnames[] =
+    "psql -At -c \"SELECT relname FROM pg_class WHERE relkind IN ('r','v') AND relnamespace='public'::regnamespace ORDER BY 1\"";
+
 struct Options {
     std::string cache, program, library, systemLibrary, sqliteUncapped, phases, out;
     int runs = 5;
@@ -305,6 +312,7 @@ int main(int argc, char **argv) {
                 row.check = bench.DialogShown(row.commands[0]);
                 row.commands.push_back(Peer("psql -c '\\dt'", With(Words(Psql(pg, db)), {"-c", "\\dt"})));
                 row.commands.push_back(Peer("psql -At -c 'SELECT ...' (the catalog listing)", With(Words(Psql(pg, db)), {"-At", "-c", korvo_bench::PostgresTablesQuery()})));
+                row.commands.push_back(Peer(kBareRelnames, With(Words(Psql(pg, db)), {"-At", "-c", kBareRelnamesQuery})));
                 bench.Add(row);
             }
             {
@@ -455,6 +463,13 @@ int main(int argc, char **argv) {
             judge("peak memory with " + manyLabel + " listed: at most 40 MB", ours->PeakKiB() <= 40 * 1024,
                   Mb(ours->PeakKiB()) + " MB");
         }
+        if (auto ours = Find(bench.rows(), s2, "PostgreSQL", "wkorvors")) {
+            if (auto bare = Find(bench.rows(), s2, "PostgreSQL", kBareRelnames))
+                judge("PostgreSQL, " + manyLabel + " to the shown list: at most 1.0 x " + kBareRelnames,
+                      ours->Median() <= bare->Median(),
+                      Fixed(ours->Median() / bare->Median(), 2) + " x: " + Ms(ours->Median()) + " ms against " +
+                          Ms(bare->Median()) + " ms");
+        }
         for (const char *engine : {"SQLite", "MariaDB"})
             if (auto ours = Find(bench.rows(), s2, engine, "wkorvors"))
                 judge(std::string(engine) + ", peak memory with " + manyLabel + " listed: at most 40 MB",
@@ -466,6 +481,19 @@ int main(int argc, char **argv) {
             auto d = Find(bench.rows(), s3, "PostgreSQL", "psql -c");
             judge("sheet of " + std::to_string(sizes.wideColumns) + " fields: faster than psql -c '\\d TABLE'",
                   ours->Median() < d->Median(), Ms(ours->Median()) + " ms against " + Ms(d->Median()) + " ms");
+        }
+        if (auto ours = Find(bench.rows(), s3, "PostgreSQL", "wkorvors")) {
+            auto d = Find(bench.rows(), s3, "PostgreSQL", "psql -c");
+            judge("PostgreSQL, sheet of " + std::to_string(sizes.wideColumns) + " fields: at most 0.8 x psql -c '\\d wide'",
+                  ours->Median() <= 0.8 * d->Median(),
+                  Fixed(ours->Median() / d->Median(), 2) + " x: " + Ms(ours->Median()) + " ms against " +
+                      Ms(d->Median()) + " ms");
+        }
+        if (auto ours = Find(bench.rows(), "1. start to first paint, exit", "-", "wkorvors")) {
+            auto floor = Find(bench.rows(), "1. start to first paint, exit", "-", "/bin/true");
+            double above = ours->Median() - floor->Median();
+            judge("start to the painted main window: at most 1.5 ms above /bin/true", above <= 0.0015,
+                  Ms(above) + " ms above: " + Ms(ours->Median()) + " ms against " + Ms(floor->Median()) + " ms");
         }
         if (auto ours = Find(bench.rows(), "1. start to first paint, exit", "-", "wkorvors")) {
             auto floor = Find(bench.rows(), "1. start to first paint, exit", "-", "/bin/true");

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "postgresql/engine.h"
 #include "postgresql/queries.h"
@@ -10,8 +12,14 @@ namespace korvo::postgresql {
 
 namespace {
 
-// Rows per FETCH: few round trips, and memory bounded whatever the count.
-constexpr int kBatchRows = 1000;
+// Rows per FETCH: the first batch small, so that the first rows come
+// soon, then doubling to a bound: fewer round trips and executor starts
+// on the server (200,000 names in 52 batches instead of 201), and memory
+// bounded whatever the count.  Larger batches were slower on 200,000
+// names (16,000 rows: a quarter slower than 4,000): the server then
+// works through a batch while the library waits, instead of beside it.
+constexpr int kFirstBatchRows = 1000;
+constexpr int kLargestBatchRows = 4000;
 
 // A cursor over a query, read batch by batch as the caller fetches.  The
 // next batch is asked for as soon as a full one arrives, so that the server
@@ -23,7 +31,6 @@ public:
         session_->Settle();
         PGconn *conn = session_->conn;
         name_ = "korvo_cursor_" + std::to_string(++session_->cursorsMade);
-        fetch_ = "FETCH FORWARD " + std::to_string(kBatchRows) + " FROM " + name_;
         if (session_->openCursors == 0) {
             Run(conn, "BEGIN READ ONLY");
             session_->transactionFailed = false;
@@ -49,7 +56,7 @@ public:
             return batch_.get();
         }
         if (!open_) return nullptr;
-        if (batch_ && PQntuples(batch_.get()) < kBatchRows) {
+        if (batch_ && PQntuples(batch_.get()) < batchRows_) {
             batch_.reset();
             Release(true);
             return nullptr;
@@ -68,7 +75,7 @@ public:
             Release(true);
             return nullptr;
         }
-        if (PQntuples(batch_.get()) == kBatchRows) AskAhead();
+        if (PQntuples(batch_.get()) == batchRows_) AskAhead();
         row = row_;
         return batch_.get();
     }
@@ -83,9 +90,16 @@ public:
     }
 
 private:
+    // The FETCH for the batch after the one just taken, which had
+    // batchRows_ rows.
+    std::string NextFetch() {
+        nextRows_ = batchRows_ == 0 ? kFirstBatchRows : std::min(2 * batchRows_, kLargestBatchRows);
+        return "FETCH FORWARD " + std::to_string(nextRows_) + " FROM " + name_;
+    }
+
     void AskAhead() {
         session_->Settle();
-        if (PQsendQuery(session_->conn, fetch_.c_str()) == 1) {
+        if (PQsendQuery(session_->conn, NextFetch().c_str()) == 1) {
             asked_ = true;
             session_->pending = this;
         }
@@ -95,8 +109,11 @@ private:
         TakeIn();
         if (!ahead_) {
             session_->Settle();
-            return Run(session_->conn, fetch_.c_str());
+            QueryResult batch = Run(session_->conn, NextFetch().c_str());
+            batchRows_ = nextRows_;
+            return batch;
         }
+        batchRows_ = nextRows_;
         QueryResult batch = std::move(ahead_);
         if (PQresultStatus(batch.get()) != PGRES_TUPLES_OK) FailWith(session_->conn, batch.get());
         return batch;
@@ -131,7 +148,8 @@ private:
 
     SessionPtr session_;
     std::string name_;
-    std::string fetch_;
+    int batchRows_ = 0;  // asked for in the current batch
+    int nextRows_ = 0;   // asked for in the latest FETCH
     QueryResult batch_;
     QueryResult ahead_;
     bool asked_ = false;
@@ -190,28 +208,61 @@ void AppendQuoted(std::string &out, const char *identifier, int length, const Ke
     out += '"';
 }
 
+// Which listed names need their schema on the user's search path, from
+// kPathShadows: the path's schemas by position, and the names that a
+// schema of the path has, with the first position that has them.
+class PathShadows {
+public:
+    explicit PathShadows(Session &session) {
+        session.Settle();
+        QueryResult rows = Run(session.conn, kPathShadows, {session.searchPath});
+        for (int i = 0; i < PQntuples(rows.get()); ++i) {
+            auto &into = PQgetvalue(rows.get(), i, 0)[0] == 's' ? schemas_ : names_;
+            long position = std::atol(PQgetvalue(rows.get(), i, 2));
+            auto [at, added] = into.emplace(Text(rows.get(), i, 1), position);
+            if (!added) at->second = std::min(at->second, position);
+        }
+    }
+
+    // False when the name alone finds the relation.
+    bool NeedsSchema(const char *name, int nameLength, const char *schema, int schemaLength) {
+        auto path = schemas_.find(key_.assign(schema, size_t(schemaLength)));
+        if (path == schemas_.end()) return true;
+        if (names_.empty()) return false;
+        auto earlier = names_.find(key_.assign(name, size_t(nameLength)));
+        return earlier != names_.end() && earlier->second < path->second;
+    }
+
+private:
+    std::unordered_map<std::string, long> schemas_, names_;
+    std::string key_;
+};
+
 // Table names as PostgreSQL writes them, with the schema where the
-// listing gives one.
+// search path does not find them by name alone.
 class TableNames : public NameStream {
 public:
     explicit TableNames(const SessionPtr &session)
-        : session_(session), cursor_(session, kListTables, {session->searchPath}) {}
+        : session_(session), shadows_(*session), cursor_(session, kListTables, {}) {}
 
     bool Next(std::string &name) override {
         int row = 0;
         const PGresult *batch = cursor_.NextRow(row);
         if (batch == nullptr) return false;
         name.clear();
-        if (!PQgetisnull(batch, row, 1)) {
-            AppendQuoted(name, PQgetvalue(batch, row, 1), PQgetlength(batch, row, 1), session_->quotedKeywords);
+        const char *relation = PQgetvalue(batch, row, 0), *schema = PQgetvalue(batch, row, 1);
+        const int relationLength = PQgetlength(batch, row, 0), schemaLength = PQgetlength(batch, row, 1);
+        if (shadows_.NeedsSchema(relation, relationLength, schema, schemaLength)) {
+            AppendQuoted(name, schema, schemaLength, session_->quotedKeywords);
             name += '.';
         }
-        AppendQuoted(name, PQgetvalue(batch, row, 0), PQgetlength(batch, row, 0), session_->quotedKeywords);
+        AppendQuoted(name, relation, relationLength, session_->quotedKeywords);
         return true;
     }
 
 private:
     SessionPtr session_;
+    PathShadows shadows_;
     Cursor cursor_;
 };
 

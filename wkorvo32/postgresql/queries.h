@@ -14,38 +14,43 @@ inline constexpr char kListDatabases[] =
     "SELECT datname FROM pg_catalog.pg_database WHERE datallowconn AND NOT datistemplate";
 
 // Tables, views, materialized views, foreign and partitioned tables: each
-// row the relation's name and, when the user's search path does not reach
-// it first, its schema's (else null).  $1 is that search path, the
-// session's own being empty.  Visibility is worked out as
-// pg_table_is_visible does (the relation's schema is on the path and no
-// earlier schema there has a relation of that name) but by two hash
-// joins: pg_table_is_visible looks every relation up in the backend's
-// catalog cache, which a new session has cold, so that on 200,000
-// relations it costs 1.7 s instead of 0.13 s.  The names are quoted by
+// row the relation's name and its schema's.  Whether a name needs its
+// schema is decided by the library from kPathShadows: asking the server
+// to work out visibility for every row (a join on the names, or
+// pg_table_is_visible, which looks every relation up in a cold catalog
+// cache) costs it more than reading the rows.  The names are quoted by
 // the library, not by quote_ident here, which would cost the server a
 // tenth more.
 inline constexpr char kListTables[] =
-    "WITH path AS ("
-    "  SELECT n.oid, s.pos FROM pg_catalog.unnest($1::pg_catalog.name[]) WITH ORDINALITY AS s(name, pos)"
-    "  JOIN pg_catalog.pg_namespace n ON n.nspname OPERATOR(pg_catalog.=) s.name), "
-    "shadowed AS ("
-    "  SELECT e.relname, pg_catalog.min(q.pos) AS pos"
-    "  FROM pg_catalog.pg_class e JOIN path q ON q.oid OPERATOR(pg_catalog.=) e.relnamespace"
-    "  WHERE q.pos OPERATOR(pg_catalog.<) (SELECT pg_catalog.max(pos) FROM path) GROUP BY e.relname) "
-    "SELECT c.relname, "
-    "CASE WHEN p.pos IS NULL OR s.pos OPERATOR(pg_catalog.<) p.pos THEN n.nspname END "
+    "SELECT c.relname, n.nspname "
     "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
-    "LEFT JOIN path p ON p.oid OPERATOR(pg_catalog.=) c.relnamespace "
-    "LEFT JOIN shadowed s ON s.relname OPERATOR(pg_catalog.=) c.relname "
     "WHERE c.relkind OPERATOR(pg_catalog.=) ANY ('{r,v,m,f,p}'::pg_catalog.\"char\"[]) "
     "AND n.nspname OPERATOR(pg_catalog.<>) 'information_schema' AND n.nspname OPERATOR(pg_catalog.!~) '^pg_'";
+
+// What decides which listed names need their schema, for the search path
+// $1 (the user's; the session's own is empty): rows ('s', schema,
+// position) for the schemas of the path that exist, and ('r', name,
+// position) for each name of a relation of any kind in a schema of the
+// path but its last, with the first position that has it.  A relation is
+// named bare when its schema is on the path and no earlier schema there
+// has a relation of that name, as pg_table_is_visible decides.  With the
+// usual path only pg_catalog's few hundred names come.
+inline constexpr char kPathShadows[] =
+    "WITH path AS ("
+    "  SELECT n.oid, n.nspname, s.pos FROM pg_catalog.unnest($1::pg_catalog.name[]) WITH ORDINALITY AS s(name, pos)"
+    "  JOIN pg_catalog.pg_namespace n ON n.nspname OPERATOR(pg_catalog.=) s.name) "
+    "SELECT 's', nspname, pos FROM path "
+    "UNION ALL "
+    "SELECT 'r', e.relname, pg_catalog.min(q.pos) "
+    "FROM pg_catalog.pg_class e JOIN path q ON q.oid OPERATOR(pg_catalog.=) e.relnamespace "
+    "WHERE q.pos OPERATOR(pg_catalog.<) (SELECT pg_catalog.max(pos) FROM path) GROUP BY e.relname";
+
+// The placeholder of kPathShadows: the search path.
+inline constexpr char kPathShadowsPath[] = "$1::pg_catalog.name[]";
 
 // The key words that quote_ident quotes: all but the unreserved ones.
 inline constexpr char kQuotedKeywords[] =
     "SELECT word FROM pg_catalog.pg_get_keywords() WHERE catcode OPERATOR(pg_catalog.<>) 'U'";
-
-// The placeholder of kListTables: the search path.
-inline constexpr char kListTablesPath[] = "$1::pg_catalog.name[]";
 
 inline constexpr char kListFields[] =
     "SELECT a.attname, "

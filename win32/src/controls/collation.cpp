@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "kernel/utf8.h"
 
@@ -298,10 +299,53 @@ int CompareListText(std::string_view a, std::string_view b) {
     return accents != 0 ? accents : CompareLeftOut(a, b);
 }
 
+namespace {
+
+// The bytes as two numbers, the first byte the most significant.
+void PackKey(const unsigned char (&bytes)[16], ListSortKey *key) {
+    uint64_t high = 0, low = 0;
+    std::memcpy(&high, bytes, 8);
+    std::memcpy(&low, bytes + 8, 8);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    high = __builtin_bswap64(high);
+    low = __builtin_bswap64(low);
+#endif
+    key->high = high;
+    key->low = low;
+}
+
+// The key of a text that begins with plain ASCII, each character one
+// first-level byte with no accent: most names.  False when the text is
+// not one; then the reader works it out.
+bool PlainKey(std::string_view text, ListSortKey *key) {
+    const Weight *latin = TheTables().latin.data();
+    unsigned char bytes[16] = {};
+    size_t i = 0;
+    for (; i < text.size() && i < sizeof bytes; ++i) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x80) return false;
+        const Weight &w = latin[b];
+        if (w.kind != Kind::kUnits || w.second != 0 || w.minor != 0) return false;
+        bytes[i] = w.first;
+    }
+    if (i < text.size()) {
+        // Every ASCII character weighs or is left out: either way the
+        // key does not tell it all.  What follows otherwise, the reader
+        // tells.
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+        key->whole = false;
+    }
+    PackKey(bytes, key);
+    return true;
+}
+
+}  // namespace
+
 ListSortKey MakeListSortKey(std::string_view text) {
+    ListSortKey key;
+    if (PlainKey(text, &key)) return key;
     unsigned char bytes[16] = {};
     size_t n = 0;
-    ListSortKey key;
     UnitReader reader(text);
     Unit u;
     while (reader.Next(&u)) {
@@ -318,10 +362,7 @@ ListSortKey MakeListSortKey(std::string_view text) {
         for (size_t k = 0; k < len; ++k) bytes[n++] = encoded[k];
     }
     if (reader.SawLeftOut()) key.whole = false;
-    for (int k = 0; k < 8; ++k) {
-        key.high = (key.high << 8) | bytes[k];
-        key.low = (key.low << 8) | bytes[8 + k];
-    }
+    PackKey(bytes, &key);
     return key;
 }
 

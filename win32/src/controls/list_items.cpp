@@ -15,13 +15,18 @@ uint32_t ListItems::NewEntry(std::string text) {
     return uint32_t(pool_.size() - 1);
 }
 
-void ListItems::RebuildTree() {
-    tree_.assign(blocks_.size() + 1, 0);
-    for (size_t i = 1; i <= blocks_.size(); ++i) {
-        tree_[i] += blocks_[i - 1].ids.size();
-        size_t parent = i + (i & (~i + 1));
-        if (parent <= blocks_.size()) tree_[parent] += tree_[i];
+void ListItems::RebuildTree() const {
+    // Node i holds block i and the nodes i-1, i-2, i-4, ... below its
+    // lowest bit; those before staleFrom_ still hold.
+    const size_t n = blocks_.size();
+    tree_.resize(n + 1);
+    for (size_t i = std::max<size_t>(staleFrom_, 1); i <= n; ++i) {
+        size_t sum = blocks_[i - 1].ids.size();
+        const size_t lowest = i & (~i + 1);
+        for (size_t step = 1; step < lowest; step *= 2) sum += tree_[i - step];
+        tree_[i] = sum;
     }
+    staleFrom_ = kFresh;
 }
 
 void ListItems::RefreshLastKey(size_t block) {
@@ -30,11 +35,13 @@ void ListItems::RefreshLastKey(size_t block) {
 }
 
 void ListItems::Grow(size_t block, int delta) {
-    for (size_t i = block + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] = size_t(int64_t(tree_[i]) + delta);
+    // Nodes from staleFrom_ on are worked out anew anyway.
+    for (size_t i = block + 1; i < tree_.size() && i < staleFrom_; i += i & (~i + 1)) tree_[i] = size_t(int64_t(tree_[i]) + delta);
     size_ = size_t(int64_t(size_) + delta);
 }
 
 size_t ListItems::BlockStart(size_t block) const {
+    EnsureTree();
     size_t sum = 0;
     for (size_t i = block; i > 0; i -= i & (~i + 1)) sum += tree_[i];
     return sum;
@@ -42,6 +49,7 @@ size_t ListItems::BlockStart(size_t block) const {
 
 void ListItems::Locate(size_t index, size_t *block, size_t *offset) const {
     // Descends the tree for the block in which the prefix sum passes index.
+    EnsureTree();
     size_t pos = 0, rest = index;
     size_t step = 1;
     while (step * 2 < tree_.size()) step *= 2;
@@ -61,36 +69,60 @@ uint32_t ListItems::Slot(size_t index) const {
     return blocks_[block].ids[offset];
 }
 
-void ListItems::InsertInBlock(size_t block, size_t offset, uint32_t id, const ListSortKey &key) {
+ListItems::Place ListItems::InsertInBlock(size_t block, size_t offset, uint32_t id, const ListSortKey &key,
+                                          bool splitHere) {
     Block &b = blocks_[block];
-    b.ids.insert(b.ids.begin() + std::ptrdiff_t(offset), id);
-    b.keys.insert(b.keys.begin() + std::ptrdiff_t(offset), key);
-    if (b.ids.size() <= kMaxBlock) {
+    if (b.ids.size() < kMaxBlock) {
+        b.ids.insert(b.ids.begin() + std::ptrdiff_t(offset), id);
+        b.keys.insert(b.keys.begin() + std::ptrdiff_t(offset), key);
         Grow(block, 1);
         if (offset + 1 == b.ids.size()) RefreshLastKey(block);
-        return;
+        return Place{block, offset, 0};
     }
-    size_t half = b.ids.size() / 2;
     Block upper;
-    upper.ids.assign(b.ids.begin() + std::ptrdiff_t(half), b.ids.end());
-    upper.keys.assign(b.keys.begin() + std::ptrdiff_t(half), b.keys.end());
-    b.ids.resize(half);
-    b.keys.resize(half);
+    Place at;
+    if (splitHere && offset == b.ids.size()) {
+        // At the end of a full block: a block of its own after it.
+        upper.ids.push_back(id);
+        upper.keys.push_back(key);
+        at = Place{block + 1, 0, 0};
+    } else if (splitHere) {
+        // The entries from the offset on move to a new block, and the
+        // entry ends the old one.
+        upper.ids.assign(b.ids.begin() + std::ptrdiff_t(offset), b.ids.end());
+        upper.keys.assign(b.keys.begin() + std::ptrdiff_t(offset), b.keys.end());
+        b.ids.resize(offset);
+        b.keys.resize(offset);
+        b.ids.push_back(id);
+        b.keys.push_back(key);
+        at = Place{block, offset, 0};
+    } else {
+        b.ids.insert(b.ids.begin() + std::ptrdiff_t(offset), id);
+        b.keys.insert(b.keys.begin() + std::ptrdiff_t(offset), key);
+        size_t half = b.ids.size() / 2;
+        upper.ids.assign(b.ids.begin() + std::ptrdiff_t(half), b.ids.end());
+        upper.keys.assign(b.keys.begin() + std::ptrdiff_t(half), b.keys.end());
+        b.ids.resize(half);
+        b.keys.resize(half);
+        at = offset < half ? Place{block, offset, 0} : Place{block + 1, offset - half, 0};
+    }
     blocks_.insert(blocks_.begin() + std::ptrdiff_t(block + 1), std::move(upper));
     lastKeys_.insert(lastKeys_.begin() + std::ptrdiff_t(block + 1), ListSortKey{});
     RefreshLastKey(block);
     RefreshLastKey(block + 1);
     ++size_;
-    RebuildTree();
+    Restructured(block);  // the tree is mended when a position is next looked up
+    return at;
 }
 
 size_t ListItems::InsertAt(size_t index, std::string text) {
+    fingerValid_ = false;
     ListSortKey key = MakeListSortKey(text);
     uint32_t id = NewEntry(std::move(text));
     if (blocks_.empty()) {
         blocks_.emplace_back();
         lastKeys_.emplace_back();
-        RebuildTree();
+        Restructured(0);
     }
     if (index >= size_) {
         size_t at = size_;
@@ -137,21 +169,55 @@ size_t ListItems::Bound(const ListSortKey &key, std::string_view text, bool afte
     return BlockStart(*block) + first;
 }
 
+int ListItems::CompareEntry(size_t block, size_t offset, const ListSortKey &key, std::string_view text) const {
+    const Block &b = blocks_[block];
+    int c = CompareListKeys(b.keys[offset], key);
+    if (c == kKeysTie) c = CompareListText(pool_[b.ids[offset]].text, text);
+    return c;
+}
+
+bool ListItems::InOrderPlace(const ListSortKey &key, std::string_view text, Place *place) const {
+    const size_t lastBlock = blocks_.size() - 1;
+    const size_t lastOffset = blocks_[lastBlock].ids.size() - 1;
+    if (CompareEntry(lastBlock, lastOffset, key, text) < 0) {
+        *place = Place{lastBlock, lastOffset + 1, size_};
+        return true;
+    }
+    if (!fingerValid_ || CompareEntry(finger_.block, finger_.offset, key, text) >= 0) return false;
+    // The finger is not the last entry: that one sorts after the text.
+    size_t nextBlock = finger_.block, nextOffset = finger_.offset + 1;
+    if (nextOffset == blocks_[nextBlock].ids.size()) {
+        ++nextBlock;
+        nextOffset = 0;
+    }
+    if (CompareEntry(nextBlock, nextOffset, key, text) <= 0) return false;
+    *place = Place{finger_.block, finger_.offset + 1, finger_.index + 1};
+    return true;
+}
+
 size_t ListItems::InsertSorted(std::string text) {
     if (size_ == 0) return InsertAt(size_, std::move(text));
     const ListSortKey key = MakeListSortKey(text);
+    Place in;
+    if (InOrderPlace(key, text, &in)) {
+        Place at = InsertInBlock(in.block, in.offset, NewEntry(std::move(text)), key, true);
+        at.index = in.index;
+        finger_ = at;
+        fingerValid_ = true;
+        return in.index;
+    }
     size_t block, offset;
     const size_t low = Bound(key, text, false, &block, &offset);
     // Most texts equal no entry: then they go to the bound.
     bool equal = false;
     if (low < size_) {  // then the entry at the bound is in the same block
-        const Block &b = blocks_[block];
-        int c = CompareListKeys(b.keys[offset], key);
-        if (c == kKeysTie) c = CompareListText(pool_[b.ids[offset]].text, text);
-        equal = c == 0;
+        equal = CompareEntry(block, offset, key, text) == 0;
     }
     if (!equal) {
-        InsertInBlock(block, offset, NewEntry(std::move(text)), key);
+        Place at = InsertInBlock(block, offset, NewEntry(std::move(text)), key);
+        at.index = low;
+        finger_ = at;
+        fingerValid_ = true;
         return low;
     }
     // Among equal entries it goes where a binary search over the indexes
@@ -178,6 +244,7 @@ size_t ListItems::InsertSorted(std::string text) {
 
 void ListItems::Erase(size_t index) {
     if (index >= size_) return;
+    fingerValid_ = false;
     size_t block, offset;
     Locate(index, &block, &offset);
     Block &b = blocks_[block];
@@ -190,7 +257,7 @@ void ListItems::Erase(size_t index) {
         blocks_.erase(blocks_.begin() + std::ptrdiff_t(block));
         lastKeys_.erase(lastKeys_.begin() + std::ptrdiff_t(block));
         --size_;
-        RebuildTree();
+        Restructured(block);
     } else {
         Grow(block, -1);
         if (offset == b.ids.size()) RefreshLastKey(block);
@@ -203,7 +270,9 @@ void ListItems::Clear() {
     blocks_.clear();
     lastKeys_.clear();
     tree_.clear();
+    staleFrom_ = kFresh;
     size_ = 0;
+    fingerValid_ = false;
 }
 
 }  // namespace w32

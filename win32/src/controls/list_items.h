@@ -3,11 +3,15 @@
 // position, or at the sorted position of a text, and reading position i
 // take logarithmic time (plus a block of at most kMaxBlock slots moved).
 // Each slot keeps its text's sort key, and each block its last key, so a
-// sorted insertion rarely reads the texts themselves.
+// sorted insertion rarely reads the texts themselves.  Texts that arrive
+// in order, or in a few interleaved ascending runs (as a server's catalog
+// gives names), go in without a search: each is first tried at the end
+// and right after the previous sorted insertion.
 #pragma once
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,15 +49,34 @@ private:
         std::vector<ListSortKey> keys;
     };
 
+    // A position known by its block and offset as well.
+    struct Place {
+        size_t block = 0, offset = 0, index = 0;
+    };
+
     uint32_t NewEntry(std::string text);
     uint32_t Slot(size_t index) const;
     // The block holding position `index` and the offset in it.
     void Locate(size_t index, size_t *block, size_t *offset) const;
     size_t BlockStart(size_t block) const;
     void Grow(size_t block, int delta);
-    void InsertInBlock(size_t block, size_t offset, uint32_t id, const ListSortKey &key);
+    // Returns where the entry went.  A full block is halved, or with
+    // `splitHere` cut where the entry goes, so that a run of ascending
+    // insertions fills blocks instead of leaving them half empty.
+    Place InsertInBlock(size_t block, size_t offset, uint32_t id, const ListSortKey &key, bool splitHere = false);
     void RefreshLastKey(size_t block);
-    void RebuildTree();
+    // Works out again the nodes of the tree from staleFrom_ on.
+    void RebuildTree() const;
+    void EnsureTree() const {
+        if (staleFrom_ != kFresh) RebuildTree();
+    }
+    // Blocks from `block` (0-based) on were added, removed or moved.
+    void Restructured(size_t block) { staleFrom_ = std::min(staleFrom_, block + 1); }
+    // <0, 0 or >0 as the entry at (block, offset) sorts against the text.
+    int CompareEntry(size_t block, size_t offset, const ListSortKey &key, std::string_view text) const;
+    // Where the text goes when that is at the end or right after the
+    // previous sorted insertion, with no equal entry beside it.
+    bool InOrderPlace(const ListSortKey &key, std::string_view text, Place *place) const;
     // The position of the first entry not before `text` (with `after`,
     // the first one after it), and its block and offset there.
     size_t Bound(const ListSortKey &key, std::string_view text, bool after, size_t *block, size_t *offset) const;
@@ -62,8 +85,14 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::vector<Block> blocks_;
     std::vector<ListSortKey> lastKeys_;  // of each block, side by side
-    std::vector<size_t> tree_;  // Fenwick tree over block sizes, 1-based
+    mutable std::vector<size_t> tree_;  // Fenwick tree over block sizes, 1-based
+    // The first node (1-based) that blocks added or removed since have
+    // made wrong: the nodes before it cover only blocks before them.
+    static constexpr size_t kFresh = SIZE_MAX;
+    mutable size_t staleFrom_ = kFresh;
     size_t size_ = 0;
+    Place finger_;  // the previous sorted insertion
+    bool fingerValid_ = false;
 };
 
 }  // namespace w32

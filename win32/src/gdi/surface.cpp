@@ -12,11 +12,21 @@ void Surface::Resize(int newWidth, int newHeight, Pixel fill) {
     if (newWidth == width && newHeight == height) {
         return;
     }
-    std::vector<Pixel> resized(size_t(newWidth) * size_t(newHeight), fill);
+    // Row by row from a row of the fill, each a memcpy: a vector made
+    // with the fill is written a pixel at a time, which for the main
+    // window was a third of the instructions of a start-up.
+    const std::vector<Pixel> fillRow(size_t(newWidth), fill);
     const int keepWidth = std::min(width, newWidth);
     const int keepHeight = std::min(height, newHeight);
-    for (int y = 0; y < keepHeight; ++y) {
-        std::copy_n(Row(y), keepWidth, resized.data() + size_t(y) * size_t(newWidth));
+    std::vector<Pixel> resized;
+    resized.reserve(size_t(newWidth) * size_t(newHeight));
+    for (int y = 0; y < newHeight; ++y) {
+        int filled = 0;
+        if (y < keepHeight) {
+            resized.insert(resized.end(), Row(y), Row(y) + keepWidth);
+            filled = keepWidth;
+        }
+        resized.insert(resized.end(), fillRow.begin() + filled, fillRow.end());
     }
     pixels.swap(resized);
     width = newWidth;

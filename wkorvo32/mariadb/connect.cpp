@@ -55,9 +55,11 @@ std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target) {
     mysql_optionsv(mysql, MYSQL_OPT_WRITE_TIMEOUT, &reply);
     mysql_optionsv(mysql, MYSQL_READ_DEFAULT_GROUP, "client");
     mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    unsigned int port = target.port.empty() ? kDefaultPort : static_cast<unsigned int>(std::atoi(target.port.c_str()));
+    const NetworkHost &host = target.hosts.front();
+    const std::string &portText = host.port.empty() ? target.port : host.port;
+    unsigned int port = portText.empty() ? kDefaultPort : static_cast<unsigned int>(std::atoi(portText.c_str()));
     const char *user = target.user.empty() ? nullptr : target.user.c_str();
-    ConnectWithin(mysql, target.host.c_str(), user, port);
+    ConnectWithin(mysql, host.host.c_str(), user, port);
     if (mysql_query(mysql, "SET SESSION TRANSACTION READ ONLY") != 0) FailWith(mysql);
     return std::make_unique<MariadbConnection>(std::move(session));
 }

@@ -13,7 +13,9 @@ bool Claims(std::string_view name, Target &target) {
         std::string_view address = name.substr(scheme.size());
         if (!address.empty() && address.back() == '/') address.remove_suffix(1);
         NetworkTarget network;
-        if (!ParseHostPort(address, network)) return false;
+        NetworkHost host;
+        if (!ParseHostPort(address, host)) return false;
+        network.hosts.push_back(std::move(host));
         target = std::move(network);
         return true;
     }

@@ -122,7 +122,7 @@ TEST_P(silent_hosts, each_host_waits_its_own_connect_time_out_and_is_named) {
 }
 
 INSTANTIATE_TEST_SUITE_P(wkorvo32, silent_hosts,
-                         testing::Values(SilentHostsCase{"postgresql", ""}),
+                         testing::Values(SilentHostsCase{"postgresql", ""}, SilentHostsCase{"mariadb", "mariadb://"}),
                          [](const testing::TestParamInfo<SilentHostsCase> &info) { return info.param.name; });
 
 }  // namespace

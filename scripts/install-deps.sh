@@ -14,7 +14,7 @@ libpng-dev zlib1g-dev
 g++-mingw-w64-i686 binutils-mingw-w64-i686
 libsqlite3-dev sqlite3
 libpq-dev libssl-dev postgresql postgresql-client
-mariadb-server mariadb-client libmariadb-dev
+mariadb-server mariadb-client libmariadb-dev galera-4 rsync
 libsdl2-dev libx11-dev xvfb xauth x11-utils xdotool xclip imagemagick
 valgrind eatmydata
 dpkg-dev tcl zip wine wine64 wine32:i386

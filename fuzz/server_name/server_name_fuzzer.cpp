@@ -15,8 +15,11 @@ void Require(bool condition, const char *what) {
 }
 
 void CheckNetwork(const korvo::NetworkTarget &target) {
-    Require(!target.uri.empty() || !target.host.empty(), "a network name without host or URI");
-    Require(target.port.empty() || korvo::IsPortNumber(target.port), "a port that is not a port number");
+    Require(!target.uri.empty() || !target.hosts.empty(), "a network name without host or URI");
+    for (const korvo::NetworkHost &host : target.hosts) {
+        Require(!host.host.empty(), "an empty host in a host list");
+        Require(host.port.empty() || korvo::IsPortNumber(host.port), "a port that is not a port number");
+    }
 }
 
 }  // namespace

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "front/engine.h"
 #include "front/server_name.h"
 #include "program_names.h"
 
 namespace korvo {
+
+void PrintTo(const NetworkHost &host, std::ostream *out) { *out << host.host << " port " << host.port; }
+
 namespace {
 
 struct Claim {
@@ -18,7 +23,8 @@ struct Claim {
     std::string typed;
     const char *engine;     // null: claimed by none
     std::string directory;  // SQLite
-    std::string uri, host, port;
+    std::string uri;
+    std::vector<NetworkHost> hosts;
 };
 
 class EngineTable : public testing::TestWithParam<Claim> {
@@ -46,8 +52,8 @@ TEST_P(EngineTable, claims_the_name_for_one_engine_or_none) {
     } else {
         const auto &network = std::get<NetworkTarget>(claimed.target);
         EXPECT_EQ(network.uri, c.uri);
-        EXPECT_EQ(network.host, c.host);
-        EXPECT_EQ(network.port, c.port);
+        EXPECT_EQ(network.hosts, c.hosts);
+        EXPECT_EQ(network.port, "") << "the port of the name is the host's";
         EXPECT_TRUE(claimed.engine->readsProfile);
     }
 }
@@ -55,21 +61,30 @@ TEST_P(EngineTable, claims_the_name_for_one_engine_or_none) {
 INSTANTIATE_TEST_SUITE_P(
     Names, EngineTable,
     testing::Values(
-        Claim{"sqlite_prefix", "sqlite:data", "SQLite", "data", "", "", ""},
-        Claim{"absolute_path", "  /srv/db  ", "SQLite", "/srv/db", "", "", ""},
-        Claim{"relative_path", "../db", "SQLite", "../db", "", "", ""},
-        Claim{"home_path", "~/db", "SQLite", "/home/someone/db", "", "", ""},
-        Claim{"bare_host", "db.example", "PostgreSQL", "", "", "db.example", ""},
-        Claim{"host_and_port", "10.0.0.1:5433", "PostgreSQL", "", "", "10.0.0.1", "5433"},
-        Claim{"ipv6_and_port", "[::1]:6000", "PostgreSQL", "", "", "::1", "6000"},
-        Claim{"postgresql_uri", "postgresql://u@h/db", "PostgreSQL", "", "postgresql://u@h/db", "", ""},
-        Claim{"postgres_uri", "postgres://h", "PostgreSQL", "", "postgres://h", "", ""},
-        Claim{"mariadb", "mariadb://h:3307/", "MariaDB", "", "", "h", "3307"},
-        Claim{"mysql", "mysql://[::1]", "MariaDB", "", "", "::1", ""},
-        Claim{"empty_sqlite", "sqlite:", nullptr, "", "", "", ""},
-        Claim{"mariadb_with_database", "mariadb://h/db", nullptr, "", "", "", ""},
-        Claim{"unknown_scheme", "ftp://host", nullptr, "", "", "", ""},
-        Claim{"blank", "  ", nullptr, "", "", "", ""}),
+        Claim{"sqlite_prefix", "sqlite:data", "SQLite", "data", "", {}},
+        Claim{"absolute_path", "  /srv/db  ", "SQLite", "/srv/db", "", {}},
+        Claim{"relative_path", "../db", "SQLite", "../db", "", {}},
+        Claim{"home_path", "~/db", "SQLite", "/home/someone/db", "", {}},
+        Claim{"bare_host", "db.example", "PostgreSQL", "", "", {{"db.example", ""}}},
+        Claim{"host_and_port", "10.0.0.1:5433", "PostgreSQL", "", "", {{"10.0.0.1", "5433"}}},
+        Claim{"ipv6_and_port", "[::1]:6000", "PostgreSQL", "", "", {{"::1", "6000"}}},
+        Claim{"several_hosts", "h1:5433,[::1],h3:5435", "PostgreSQL", "", "",
+              {{"h1", "5433"}, {"::1", ""}, {"h3", "5435"}}},
+        Claim{"postgresql_uri", "postgresql://u@h/db", "PostgreSQL", "", "postgresql://u@h/db", {}},
+        Claim{"postgresql_uri_of_several_hosts", "postgresql://h1:1,h2:2/db", "PostgreSQL", "",
+              "postgresql://h1:1,h2:2/db", {}},
+        Claim{"postgres_uri", "postgres://h", "PostgreSQL", "", "postgres://h", {}},
+        Claim{"mariadb", "mariadb://h:3307/", "MariaDB", "", "", {{"h", "3307"}}},
+        Claim{"mysql", "mysql://[::1]", "MariaDB", "", "", {{"::1", ""}}},
+        Claim{"mariadb_of_several_hosts", "mariadb://a:3307,b,c:3309", "MariaDB", "", "",
+              {{"a", "3307"}, {"b", ""}, {"c", "3309"}}},
+        Claim{"empty_sqlite", "sqlite:", nullptr, "", "", {}},
+        Claim{"mariadb_with_database", "mariadb://h/db", nullptr, "", "", {}},
+        Claim{"empty_host_in_a_list", "h1,,h2", nullptr, "", "", {}},
+        Claim{"list_ending_in_a_comma", "mariadb://h1:3307,", nullptr, "", "", {}},
+        Claim{"bad_port_in_a_list", "h1:5432,h2:99999", nullptr, "", "", {}},
+        Claim{"unknown_scheme", "ftp://host", nullptr, "", "", {}},
+        Claim{"blank", "  ", nullptr, "", "", {}}),
     [](const testing::TestParamInfo<Claim> &info) { return std::string(info.param.label); });
 
 TEST(EngineList, every_engine_has_a_name_forms_a_claim_and_a_way_to_connect) {

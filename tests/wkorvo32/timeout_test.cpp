@@ -88,5 +88,42 @@ TEST_P(silent_server, connect_ends_with_the_time_out_text) {
 INSTANTIATE_TEST_SUITE_P(wkorvo32, silent_server, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SilenceCase> &info) { return info.param.name; });
 
+// A name of two silent hosts: each is given up after its own connect
+// time-out, and the text names both.
+struct SilentHostsCase {
+    const char *name;
+    const char *scheme;
+};
+
+void PrintTo(const SilentHostsCase &c, std::ostream *out) { *out << c.name; }
+
+class silent_hosts : public testing::TestWithParam<SilentHostsCase> {};
+
+TEST_P(silent_hosts, each_host_waits_its_own_connect_time_out_and_is_named) {
+    auto first = std::make_unique<SilentServer>(Greeting::kNothing);
+    auto second = std::make_unique<SilentServer>(Greeting::kNothing);
+    std::string hosts[] = {"127.0.0.1:" + std::to_string(first->port()), "127.0.0.1:" + std::to_string(second->port())};
+    std::string name = GetParam().scheme + hosts[0] + "," + hosts[1];
+    std::string text;
+    auto attempt = std::async(std::launch::async, [&] {
+        int handle = ConnectServer(name.c_str());
+        text = ErrorText();
+        return handle;
+    });
+    if (attempt.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        first.reset();
+        second.reset();
+        attempt.wait();
+        FAIL() << "ConnectServer was still waiting after 60 s";
+    }
+    EXPECT_EQ(attempt.get(), -1);
+    EXPECT_EQ(text, hosts[0] + ": the server did not answer within 10 seconds; " + hosts[1] +
+                        ": the server did not answer within 10 seconds");
+}
+
+INSTANTIATE_TEST_SUITE_P(wkorvo32, silent_hosts,
+                         testing::Values(SilentHostsCase{"postgresql", ""}, SilentHostsCase{"mariadb", "mariadb://"}),
+                         [](const testing::TestParamInfo<SilentHostsCase> &info) { return info.param.name; });
+
 }  // namespace
 }  // namespace korvo_test

@@ -39,12 +39,11 @@ const char *Required(const char *text, const char *what) {
     return text;
 }
 
-// Port and user from the profile fill what the name leaves open.
+// Port and user from the profile fill what the name leaves open: the
+// port, for each host of the name that has none of its own.
 void ApplyProfile(NetworkTarget &target) {
-    if (target.port.empty()) {
-        std::string port = ServerSetting("Port");
-        if (IsPortNumber(port)) target.port = port;
-    }
+    std::string port = ServerSetting("Port");
+    if (IsPortNumber(port)) target.port = port;
     target.user = ServerSetting("Username");
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvo {
 
@@ -51,12 +52,30 @@ struct SqliteTarget {
     std::string directory;
 };
 
-struct NetworkTarget {
-    std::string uri;   // a PostgreSQL connection URI, as typed; empty otherwise
+struct NetworkHost {
     std::string host;  // without brackets
-    std::string port;  // empty: the profile's "Port" or the engine's default
+    std::string port;  // empty: the target's port
+    bool operator==(const NetworkHost &) const = default;
+};
+
+struct NetworkTarget {
+    std::string uri;                 // a PostgreSQL connection URI, as typed; empty otherwise
+    std::vector<NetworkHost> hosts;  // tried in this order; empty with a URI
+    std::string port;  // for hosts without their own: the profile's "Port"; empty: the engine's default
     std::string user;  // empty: the engine's default
 };
+
+// "host:port", with brackets around an IPv6 address.
+std::string HostLabel(const NetworkHost &host);
+
+// A name of several hosts of which none would do fails with each host and
+// the first line of its reason, the first host first:
+// "h1:5432: Connection refused; h2:5432: session is read-only".
+struct HostFailure {
+    std::string host;    // as HostLabel gives it
+    std::string reason;
+};
+[[noreturn]] void FailEveryHost(const std::vector<HostFailure> &failures);
 
 // Each engine's own way in (its folder's connect.cpp).
 std::unique_ptr<Connection> ConnectSqlite(const SqliteTarget &target);

@@ -36,7 +36,7 @@ std::string ExpandHome(std::string_view path) {
     return std::string(path);
 }
 
-bool ParseHostPort(std::string_view text, NetworkTarget &target) {
+bool ParseHostPort(std::string_view text, NetworkHost &target) {
     std::string_view host;
     std::string_view rest;
     if (StartsWith(text, "[")) {
@@ -59,6 +59,20 @@ bool ParseHostPort(std::string_view text, NetworkTarget &target) {
         target.port = std::string(rest.substr(1));
     }
     target.host = std::string(host);
+    return true;
+}
+
+bool ParseHostList(std::string_view text, NetworkTarget &target) {
+    std::vector<NetworkHost> hosts;
+    for (;;) {
+        size_t comma = text.find(',');
+        NetworkHost host;
+        if (!ParseHostPort(text.substr(0, comma), host)) return false;
+        hosts.push_back(std::move(host));
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    target.hosts = std::move(hosts);
     return true;
 }
 

@@ -29,7 +29,11 @@ bool StartsWith(std::string_view text, std::string_view prefix);
 // A leading ~/ becomes $HOME/.
 std::string ExpandHome(std::string_view path);
 
-// host, host:port, [v6] or [v6]:port into target's host and port.
-bool ParseHostPort(std::string_view text, NetworkTarget &target);
+// host, host:port, [v6] or [v6]:port.
+bool ParseHostPort(std::string_view text, NetworkHost &host);
+
+// One or more of ParseHostPort's forms, separated by commas, into the
+// target's hosts.
+bool ParseHostList(std::string_view text, NetworkTarget &target);
 
 }  // namespace korvo

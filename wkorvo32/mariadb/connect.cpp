@@ -1,4 +1,7 @@
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "mariadb/engine.h"
 #include "mariadb/queries.h"
@@ -8,7 +11,6 @@ namespace korvo::mariadb {
 namespace {
 
 constexpr unsigned int kDefaultPort = 3306;
-
 
 class MariadbConnection : public Connection {
 public:
@@ -37,14 +39,29 @@ private:
     bool selected_ = false;
 };
 
-}  // namespace
+// A Galera node takes queries only once it is synced with its cluster
+// (wsrep_ready); until then it answers the catalog but not a table's
+// rows, and what it lists may be behind.  A server without the provider
+// (wsrep_provider_name empty) reports wsrep_ready OFF as well: it is no
+// cluster node and always ready, as is a server that has neither variable.
+// True for a synced cluster node.
+bool RequireSyncedNode(MYSQL *mysql) {
+    if (mysql_query(mysql, "SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_provider_name', 'wsrep_ready')") != 0)
+        FailWith(mysql);
+    MYSQL_RES *status = mysql_store_result(mysql);
+    if (status == nullptr) FailWith(mysql);
+    bool clustered = false, ready = false;
+    while (MYSQL_ROW row = mysql_fetch_row(status)) {
+        std::string name = row[0] != nullptr ? row[0] : "", value = row[1] != nullptr ? row[1] : "";
+        if (name == "wsrep_provider_name") clustered = !value.empty();
+        if (name == "wsrep_ready") ready = value == "ON";
+    }
+    mysql_free_result(status);
+    if (clustered && !ready) Fail("the Galera node is not synced with its cluster (wsrep_ready is OFF)");
+    return clustered;
+}
 
-}  // namespace korvo::mariadb
-
-namespace korvo {
-
-std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target) {
-    using namespace mariadb;
+SessionPtr OpenSession(const NetworkTarget &target, const NetworkHost &host) {
     SessionPtr session(mysql_init(nullptr), SessionCloser());
     if (!session) Fail("out of memory");
     MYSQL *mysql = session.get();
@@ -55,11 +72,55 @@ std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target) {
     mysql_optionsv(mysql, MYSQL_OPT_WRITE_TIMEOUT, &reply);
     mysql_optionsv(mysql, MYSQL_READ_DEFAULT_GROUP, "client");
     mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    unsigned int port = target.port.empty() ? kDefaultPort : static_cast<unsigned int>(std::atoi(target.port.c_str()));
+    const std::string &portText = host.port.empty() ? target.port : host.port;
+    unsigned int port = portText.empty() ? kDefaultPort : static_cast<unsigned int>(std::atoi(portText.c_str()));
     const char *user = target.user.empty() ? nullptr : target.user.c_str();
-    ConnectWithin(mysql, target.host.c_str(), user, port);
+    ConnectWithin(mysql, host.host.c_str(), user, port);
+    // On a cluster node each listing first waits until the node has applied
+    // what the cluster committed before it (wsrep_sync_wait 1: reads), so
+    // that a table made through another node is listed.
+    if (RequireSyncedNode(mysql) && mysql_query(mysql, "SET SESSION wsrep_sync_wait = 1") != 0) FailWith(mysql);
     if (mysql_query(mysql, "SET SESSION TRANSACTION READ ONLY") != 0) FailWith(mysql);
-    return std::make_unique<MariadbConnection>(std::move(session));
+    return session;
+}
+
+// Connector/C names the host in its own words ("Can't connect to server
+// on 'h' (111)"); beside the host's label the reason stays, the system's
+// error number said in words.
+std::string ReasonOf(const std::string &text) {
+    const std::string prefix = "Can't connect to server on '";
+    size_t quote = text.rfind(prefix, 0) == 0 ? text.find('\'', prefix.size()) : std::string::npos;
+    if (quote == std::string::npos) return text;
+    std::string rest = text.substr(quote + 1);
+    if (rest.rfind(": ", 0) == 0) return rest.substr(2);
+    if (rest.size() > 3 && rest.rfind(" (", 0) == 0 && rest.back() == ')') {
+        std::string number = rest.substr(2, rest.size() - 3);
+        if (number.find_first_not_of("0123456789") == std::string::npos)
+            return std::strerror(std::atoi(number.c_str()));
+    }
+    return text;
+}
+
+}  // namespace
+
+}  // namespace korvo::mariadb
+
+namespace korvo {
+
+std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target) {
+    using namespace mariadb;
+    if (target.hosts.size() == 1) return std::make_unique<MariadbConnection>(OpenSession(target, target.hosts[0]));
+    std::vector<HostFailure> failures;
+    for (const NetworkHost &host : target.hosts) {
+        try {
+            return std::make_unique<MariadbConnection>(OpenSession(target, host));
+        } catch (const Failure &failure) {
+            NetworkHost shown{host.host, host.port.empty() ? target.port : host.port};
+            if (shown.port.empty()) shown.port = std::to_string(kDefaultPort);
+            failures.push_back({HostLabel(shown), ReasonOf(failure.text)});
+        }
+    }
+    FailEveryHost(failures);
 }
 
 }  // namespace korvo

@@ -1,5 +1,6 @@
 // The MariaDB engine as the front knows it: mariadb:// or mysql:// and a
-// host[:port]; a module beside the library.
+// host[:port], or several separated by commas; a module beside the
+// library.
 #include "front/engines.h"
 #include "front/server_name.h"
 
@@ -13,7 +14,7 @@ bool Claims(std::string_view name, Target &target) {
         std::string_view address = name.substr(scheme.size());
         if (!address.empty() && address.back() == '/') address.remove_suffix(1);
         NetworkTarget network;
-        if (!ParseHostPort(address, network)) return false;
+        if (!ParseHostList(address, network)) return false;
         target = std::move(network);
         return true;
     }

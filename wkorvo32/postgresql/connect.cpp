@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 #include "postgresql/engine.h"
 #include "postgresql/queries.h"
 
@@ -37,19 +41,146 @@ void AddUri(Parameters &parameters, const std::string &uri) {
     PQconninfoFree(options);
 }
 
-Parameters FromTarget(const NetworkTarget &target) {
-    Parameters parameters;
-    if (!target.port.empty()) Set(parameters, "port", target.port);
-    if (!target.user.empty()) Set(parameters, "user", target.user);
-    Set(parameters, "fallback_application_name", "wkorvo32");
-    if (!target.uri.empty()) {
-        AddUri(parameters, target.uri);
-    } else {
-        Set(parameters, "host", target.host);
+// Takes a setting out of the list: "" when it is not there.
+std::string Take(Parameters &parameters, const char *keyword) {
+    for (auto parameter = parameters.begin(); parameter != parameters.end(); ++parameter) {
+        if (parameter->first != keyword) continue;
+        std::string value = std::move(parameter->second);
+        parameters.erase(parameter);
+        return value;
     }
-    if (!Has(parameters, "dbname")) Set(parameters, "dbname", kMaintenanceDatabase);
-    Set(parameters, "client_encoding", "UTF8");
-    return parameters;
+    return "";
+}
+
+// libpq's comma-separated lists: "" is none, "a,,b" has an empty second.
+std::vector<std::string> SplitList(const std::string &text) {
+    std::vector<std::string> items;
+    if (text.empty()) return items;
+    for (size_t start = 0;;) {
+        size_t comma = text.find(',', start);
+        items.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos) return items;
+        start = comma + 1;
+    }
+}
+
+// One host of the name, with everything else the name and profile say.
+struct Attempt {
+    std::string label;
+    Parameters parameters;
+};
+
+// One attempt for each host of the name, in its order: every host takes
+// the URI's and profile's settings; a host without a port of its own
+// takes the URI's single port, else the profile's, else libpq's default.
+std::vector<Attempt> FromTarget(const NetworkTarget &target) {
+    Parameters shared;
+    if (!target.user.empty()) Set(shared, "user", target.user);
+    Set(shared, "fallback_application_name", "wkorvo32");
+    std::vector<std::string> hosts, addresses, ports;
+    if (!target.uri.empty()) {
+        AddUri(shared, target.uri);
+        hosts = SplitList(Take(shared, "host"));
+        addresses = SplitList(Take(shared, "hostaddr"));
+        ports = SplitList(Take(shared, "port"));
+    } else {
+        for (const NetworkHost &host : target.hosts) {
+            hosts.push_back(host.host);
+            ports.push_back(host.port);
+        }
+    }
+    if (!Has(shared, "dbname")) Set(shared, "dbname", kMaintenanceDatabase);
+    Set(shared, "client_encoding", "UTF8");
+
+    size_t count = std::max<size_t>({hosts.size(), addresses.size(), 1});
+    if ((!hosts.empty() && hosts.size() != count) || (!addresses.empty() && addresses.size() != count))
+        Fail("the server name gives " + std::to_string(hosts.size()) + " hosts and " +
+             std::to_string(addresses.size()) + " host addresses");
+    if (ports.size() > 1 && ports.size() != count)
+        Fail("the server name gives " + std::to_string(ports.size()) + " ports for " + std::to_string(count) +
+             " hosts");
+    std::vector<Attempt> attempts;
+    for (size_t i = 0; i < count; ++i) {
+        Attempt attempt{"", shared};
+        NetworkHost host;
+        if (!hosts.empty()) host.host = hosts[i];
+        if (!addresses.empty()) Set(attempt.parameters, "hostaddr", addresses[i]);
+        if (!hosts.empty()) Set(attempt.parameters, "host", host.host);
+        if (host.host.empty() && !addresses.empty()) host.host = addresses[i];
+        host.port = ports.empty() ? "" : ports.size() == 1 ? ports[0] : ports[i];
+        if (host.port.empty()) host.port = target.port;
+        if (!host.port.empty()) Set(attempt.parameters, "port", host.port);
+        attempt.label = HostLabel(host);
+        attempts.push_back(std::move(attempt));
+    }
+    return attempts;
+}
+
+// The values libpq knows for target_session_attrs.
+bool IsSessionAttribute(const std::string &value) {
+    for (const char *known : {"any", "read-write", "read-only", "primary", "standby", "prefer-standby"})
+        if (value == known) return true;
+    return false;
+}
+
+// What the name asks of the server, else what the environment does, else
+// a standby: every session only reads.
+std::string WantedSessionKind(std::vector<Attempt> &attempts) {
+    std::string wanted;
+    for (Attempt &attempt : attempts) wanted = Take(attempt.parameters, "target_session_attrs");
+    if (wanted.empty()) {
+        const char *environment = std::getenv("PGTARGETSESSIONATTRS");
+        wanted = environment != nullptr && *environment != '\0' ? environment : "prefer-standby";
+    }
+    if (!IsSessionAttribute(wanted)) Fail("invalid target_session_attrs value: \"" + wanted + "\"");
+    return wanted;
+}
+
+bool InHotStandby(const Session &session) {
+    // Servers from 14 on report it as the session starts; older ones are asked.
+    if (const char *reported = PQparameterStatus(session.conn, "in_hot_standby"))
+        return std::string(reported) == "on";
+    QueryResult recovery = Run(session.conn, "SELECT pg_catalog.pg_is_in_recovery()");
+    return std::string(PQgetvalue(recovery.get(), 0, 0)) == "t";
+}
+
+// libpq's text names the server ("connection to server at "h", port 5432
+// failed: Connection refused"); beside the host's label the reason stays.
+std::string ReasonOf(const std::string &text) {
+    std::string reason = text.substr(0, text.find('\n'));
+    size_t failed = reason.find(" failed: ");
+    if (reason.rfind("connection to server ", 0) == 0 && failed != std::string::npos)
+        reason.erase(0, failed + std::strlen(" failed: "));
+    for (const char *severity : {"FATAL:  ", "ERROR:  "})
+        if (reason.rfind(severity, 0) == 0) reason.erase(0, std::strlen(severity));
+    return reason;
+}
+
+// The hosts in order, each within its own connect time-out, until one
+// gives the session asked for.  libpq's prefer-standby is done here: the
+// first standby that accepts, else the first host that accepted at all,
+// with no second round of connecting.  The one host of a plain name is
+// taken as it is.
+SessionPtr OpenFirstOf(std::vector<Attempt> attempts) {
+    std::string wanted = WantedSessionKind(attempts);
+    bool preferStandby = wanted == "prefer-standby";
+    for (Attempt &attempt : attempts)
+        Set(attempt.parameters, "target_session_attrs", preferStandby ? "any" : wanted);
+    if (attempts.size() == 1) return OpenSession(attempts[0].parameters);
+
+    std::vector<HostFailure> failures;
+    SessionPtr fallback;
+    for (const Attempt &attempt : attempts) {
+        try {
+            SessionPtr session = OpenSession(attempt.parameters);
+            if (!preferStandby || InHotStandby(*session)) return session;
+            if (!fallback) fallback = std::move(session);
+        } catch (const Failure &failure) {
+            failures.push_back({attempt.label, ReasonOf(failure.text)});
+        }
+    }
+    if (fallback) return fallback;
+    FailEveryHost(failures);
 }
 
 // The same server and settings as the session's, another database.
@@ -117,7 +248,7 @@ SessionPtr OpenSession(const Parameters &parameters) {
 namespace korvo {
 
 std::unique_ptr<Connection> ConnectPostgres(const NetworkTarget &target) {
-    return std::make_unique<postgresql::PostgresConnection>(postgresql::OpenSession(postgresql::FromTarget(target)));
+    return std::make_unique<postgresql::PostgresConnection>(postgresql::OpenFirstOf(postgresql::FromTarget(target)));
 }
 
 }  // namespace korvo

@@ -1,5 +1,6 @@
 // The PostgreSQL engine as the front knows it: a connection URI, or any
-// host[:port] that no other engine claims; a module beside the library.
+// host[:port] (or several, separated by commas) that no other engine
+// claims; a module beside the library.
 #include "front/engines.h"
 #include "front/server_name.h"
 
@@ -11,7 +12,7 @@ bool Claims(std::string_view name, Target &target) {
     NetworkTarget network;
     if (StartsWith(name, "postgresql://") || StartsWith(name, "postgres://")) {
         network.uri = std::string(name);
-    } else if (!ParseHostPort(name, network)) {
+    } else if (!ParseHostList(name, network)) {
         return false;
     }
     target = std::move(network);

@@ -495,6 +495,25 @@ int main(int argc, char **argv) {
             judge("start to the painted main window: at most 1.5 ms above /bin/true", above <= 0.0015,
                   Ms(above) + " ms above: " + Ms(ours->Median()) + " ms against " + Ms(floor->Median()) + " ms");
         }
+        // Ours against a peer's command, in the same row group of this run.
+        auto against = [&](const std::string &what, const std::string &scenario, const std::string &engine,
+                           const std::string &peer, const std::string &shown, double most) {
+            auto ours = Find(bench.rows(), scenario, engine, "wkorvors");
+            auto other = Find(bench.rows(), scenario, engine, peer);
+            if (ours == nullptr || other == nullptr) return;
+            double ratio = ours->Median() / other->Median(), over = ours->Median() - most * other->Median();
+            judge(what + ": at most " + Fixed(most, 1) + " x " + shown, ratio <= most,
+                  Ms(ours->Median()) + " ms against " + Ms(other->Median()) + " ms, " + Fixed(ratio, 2) + " x" +
+                      (over > 0 ? "; " + Ms(over) + " ms over" : ""));
+        };
+        std::string s4b = "4b. sheet of " + std::to_string(sizes.narrowColumns) + " fields";
+        against("SQLite, sheet of " + std::to_string(sizes.wideColumns) + " fields", s3, "SQLite", "sqlite3 FILE 'PRAGMA",
+                "sqlite3 FILE 'PRAGMA table_info(wide)'", 1.3);
+        against("SQLite, sheet of " + std::to_string(sizes.narrowColumns) + " fields", s4b, "SQLite", "sqlite3 FILE 'PRAGMA",
+                "sqlite3 FILE 'PRAGMA table_info(narrow)'", 1.3);
+        against("MariaDB, " + manyLabel, s2, "MariaDB", "mariadb -e 'SHOW TABLES'", "mariadb -e 'SHOW TABLES'", 1.0);
+        against("MariaDB, sheet of " + std::to_string(sizes.wideColumns) + " fields", s3, "MariaDB", "mariadb -e 'SHOW COLUMNS",
+                "mariadb -e 'SHOW COLUMNS FROM wide'", 1.0);
         if (auto ours = Find(bench.rows(), "1. start to first paint, exit", "-", "wkorvors")) {
             auto floor = Find(bench.rows(), "1. start to first paint, exit", "-", "/bin/true");
             double above = ours->Median() - floor->Median();

@@ -30,10 +30,16 @@ void ConnectWithin(MYSQL *mysql, const char *host, const char *user, unsigned in
 [[noreturn]] void FailNoDatabase();
 
 // listings.cpp
-// A prepared query read through a server-side cursor, every column as text.
+// A prepared query, every column as text.  A listing of any length is read
+// through a server-side cursor in batches; a reply bounded by the server's
+// own limits (the columns of one table, a single row) comes whole, in one
+// round trip, and leaves the session free at once.
+enum class Reading { kBatches, kWhole };
+
 class Query {
 public:
-    Query(SessionPtr session, const char *sql, const std::vector<std::string> &parameters);
+    Query(SessionPtr session, const char *sql, const std::vector<std::string> &parameters,
+          Reading reading = Reading::kBatches);
     ~Query();
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;

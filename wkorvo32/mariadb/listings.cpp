@@ -16,16 +16,18 @@ constexpr size_t kColumnBytes = 256;
 
 }  // namespace
 
-Query::Query(SessionPtr session, const char *sql, const std::vector<std::string> &parameters)
+Query::Query(SessionPtr session, const char *sql, const std::vector<std::string> &parameters, Reading reading)
     : session_(std::move(session)), parameters_(parameters) {
     statement_ = mysql_stmt_init(session_.get());
     if (statement_ == nullptr) FailWith(session_.get());
     try {
         if (mysql_stmt_prepare(statement_, sql, std::strlen(sql)) != 0) FailWith(statement_);
-        unsigned long cursor = CURSOR_TYPE_READ_ONLY;
-        unsigned long prefetch = kBatchRows;
-        mysql_stmt_attr_set(statement_, STMT_ATTR_CURSOR_TYPE, &cursor);
-        mysql_stmt_attr_set(statement_, STMT_ATTR_PREFETCH_ROWS, &prefetch);
+        if (reading == Reading::kBatches) {
+            unsigned long cursor = CURSOR_TYPE_READ_ONLY;
+            unsigned long prefetch = kBatchRows;
+            mysql_stmt_attr_set(statement_, STMT_ATTR_CURSOR_TYPE, &cursor);
+            mysql_stmt_attr_set(statement_, STMT_ATTR_PREFETCH_ROWS, &prefetch);
+        }
 
         parameterLengths_.resize(parameters_.size());
         parameterBinds_.assign(parameters_.size(), MYSQL_BIND{});
@@ -55,6 +57,7 @@ Query::Query(SessionPtr session, const char *sql, const std::vector<std::string>
             resultBinds_[i].error = &errors_[i];
         }
         if (mysql_stmt_bind_result(statement_, resultBinds_.data()) != 0) FailWith(statement_);
+        if (reading == Reading::kWhole && mysql_stmt_store_result(statement_) != 0) FailWith(statement_);
     } catch (...) {
         mysql_stmt_close(statement_);
         throw;
@@ -99,12 +102,18 @@ long long Number(const Query &query, size_t column) {
     return query.IsNull(column) ? -1 : std::atoll(query.Text(column).c_str());
 }
 
+// A table has at most 4,096 columns, so its fields come whole.  The first
+// row is read already, to tell an unknown table.
 class Fields : public FieldStream {
 public:
-    Fields(const SessionPtr &session, const std::string &table) : query_(session, kListFields, {table}) {}
+    Fields(const SessionPtr &session, const std::string &table)
+        : query_(session, kListFields, {table}, Reading::kWhole), pending_(query_.Next()) {}
+
+    bool Empty() const { return !pending_; }
 
     bool Next(FieldRecord &field) override {
-        if (!query_.Next()) return false;
+        if (!pending_ && !query_.Next()) return false;
+        pending_ = false;
         field.name = query_.Text(0);
         ColumnType column;
         column.dataType = query_.Text(1);
@@ -118,6 +127,7 @@ public:
 
 private:
     Query query_;
+    bool pending_;
 };
 
 }  // namespace
@@ -127,14 +137,19 @@ std::unique_ptr<NameStream> ListNames(const SessionPtr &session, const char *sql
 }
 
 std::unique_ptr<FieldStream> ListFieldsOf(const SessionPtr &session, const std::string &table) {
-    // The columns' listing of an unknown table is merely empty: ask first,
-    // and answer as the server does when such a table is named.
+    // Every table has a column, so the fields' listing of a known table is
+    // never empty; that of an unknown table merely is: only then ask, and
+    // answer as the server does when such a table is named.
+    auto fields = std::make_unique<Fields>(session, table);
+    if (!fields->Empty()) return fields;
+    fields.reset();
     Query lookup(session,
                  "SELECT DATABASE(), EXISTS (SELECT 1 FROM information_schema.TABLES "
                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?)",
-                 {table});
+                 {table}, Reading::kWhole);
     if (!lookup.Next()) Fail("Table '" + table + "' doesn't exist");
     if (lookup.Text(1) != "1") Fail("Table '" + lookup.Text(0) + "." + table + "' doesn't exist");
+    // Created between the two queries: list it now.
     return std::make_unique<Fields>(session, table);
 }
 

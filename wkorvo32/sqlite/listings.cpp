@@ -125,6 +125,37 @@ std::unique_ptr<NameStream> ListTablesOf(const Database &db) {
     return std::make_unique<TableNames>(db, std::move(statement));
 }
 
+namespace {
+
+// The number of columns in the table's primary key, for a table stored
+// with a rowid: every key but a rowid's alias is kept in an index of
+// origin "pk", so the columns are counted there, not in the whole table.
+int KeyColumns(sqlite3 *db, const std::string &table) {
+    Statement indexes = PreparePragma(db, "PRAGMA main.index_list(%Q)", table);
+    std::string keyIndex;
+    bool found = false;
+    int status;
+    while (!found && (status = sqlite3_step(indexes.get())) == SQLITE_ROW) {
+        const unsigned char *origin = sqlite3_column_text(indexes.get(), 3);
+        if (origin == nullptr || std::strcmp(reinterpret_cast<const char *>(origin), "pk") != 0) continue;
+        const unsigned char *name = sqlite3_column_text(indexes.get(), 1);
+        keyIndex.assign(name != nullptr ? reinterpret_cast<const char *>(name) : "",
+                        sqlite3_column_bytes(indexes.get(), 1));
+        found = true;
+    }
+    if (!found) {
+        if (status != SQLITE_DONE) FailWith(db);
+        return 1;  // a rowid's alias, or no key at all
+    }
+    Statement columns = PreparePragma(db, "PRAGMA main.index_info(%Q)", keyIndex);
+    int count = 0;
+    while ((status = sqlite3_step(columns.get())) == SQLITE_ROW) ++count;
+    if (status != SQLITE_DONE) FailWith(db);
+    return count;
+}
+
+}  // namespace
+
 std::unique_ptr<FieldStream> ListFieldsOf(const Database &db, const std::string &table) {
     // The table's only key column is the rowid's alias unless the table
     // is stored without one.
@@ -132,11 +163,7 @@ std::unique_ptr<FieldStream> ListFieldsOf(const Database &db, const std::string 
     int status = sqlite3_step(listed.get());
     if (status != SQLITE_ROW && status != SQLITE_DONE) FailWith(db.get());
     bool withoutRowid = status == SQLITE_ROW && sqlite3_column_int(listed.get(), 4) != 0;
-    Statement keys = PreparePragma(db.get(), "PRAGMA main.table_info(%Q)", table);
-    int keyColumns = 0;
-    while ((status = sqlite3_step(keys.get())) == SQLITE_ROW) keyColumns += sqlite3_column_int(keys.get(), kKey) > 0;
-    if (status != SQLITE_DONE) FailWith(db.get());
-    bool rowidAlias = keyColumns == 1 && !withoutRowid;
+    bool rowidAlias = !withoutRowid && KeyColumns(db.get(), table) == 1;
 
     Statement columns = PreparePragma(db.get(), "PRAGMA main.table_info(%Q)", table);
     // Every table and view has a column, so no first row means no table.

@@ -94,19 +94,27 @@ bool Selectable(const MenuItem &item) { return !(item.flags & (MF_SEPARATOR | MF
 
 // ---- layout and drawing of the bar ----------------------------------------------
 
+namespace {
+
+// Text is measured on a memory DC of its own: the screen's DC would make
+// the pixels of the whole virtual screen for a few widths.
+HDC MeasuringDC() { return CreateCompatibleDC(nullptr); }
+
+}  // namespace
+
 std::vector<RECT> MenuBarItemRects(Window *w, HDC measureDC) {
     std::vector<RECT> rects;
     Menu *menu = MenuFromHandle(w->menu);
     if (menu == nullptr) return rects;
     RECT bar = MenuBarRect(w);
-    HDC dc = measureDC ? measureDC : GetDC(nullptr);
+    HDC dc = measureDC ? measureDC : MeasuringDC();
     int x = bar.left;
     for (const MenuItem &item : menu->items) {
         int width = TextWidth(dc, item.text) + 2 * kBarPadding;
         rects.push_back(RECT{x, bar.top, x + width, bar.bottom - 1});
         x += width;
     }
-    if (!measureDC) ReleaseDC(nullptr, dc);
+    if (!measureDC) DeleteDC(dc);
     return rects;
 }
 
@@ -326,10 +334,10 @@ void OpenPopup(int item, bool selectFirst) {
     Window *w = WindowFromHandle(Tracked().window);
     std::vector<RECT> rects = MenuBarItemRects(w, nullptr);
     POINT o = WindowOriginOnScreen(w);
-    HDC dc = GetDC(nullptr);
+    HDC dc = MeasuringDC();
     int width = 0;
     std::vector<RECT> items = PopupItemRects(menu, dc, &width);
-    ReleaseDC(nullptr, dc);
+    DeleteDC(dc);
     int height = items.empty() ? 4 : int(items.back().bottom);
     RegisterPopupClass();
     Tracked().popupMenu = sub;
@@ -353,10 +361,10 @@ void OpenSystemPopup(bool selectFirst) {
     SendMessageA(Tracked().window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(0, TRUE));
     Menu *menu = MenuFromHandle(sub);
     if (menu == nullptr || (w = WindowFromHandle(Tracked().window)) == nullptr) return;
-    HDC dc = GetDC(nullptr);
+    HDC dc = MeasuringDC();
     int width = 0;
     std::vector<RECT> items = PopupItemRects(menu, dc, &width);
-    ReleaseDC(nullptr, dc);
+    DeleteDC(dc);
     int height = (items.empty() ? 4 : int(items.back().bottom)) + 2;
     POINT o = WindowOriginOnScreen(w);
     RECT caption = CaptionRect(w);

@@ -167,7 +167,8 @@ constexpr const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs
 
 }  // namespace
 
-Font::Font(const LOGFONTA &spec) : face_(std::make_unique<FontFace>()) {
+Font::Font(const LOGFONTA &spec, int pixelScale)
+    : face_(std::make_unique<FontFace>()), spec_(spec), pixelScale_(pixelScale) {
     const Kind kind = KindOf(spec);
     const bool bold = IsBold(spec, kind);
     const bool italic = spec.lfItalic != 0;
@@ -211,6 +212,7 @@ Font::Font(const LOGFONTA &spec) : face_(std::make_unique<FontFace>()) {
     if (cellRequest > 0) {
         em = std::max(1, int(std::lround(cellRequest * unitsPerEm / (winAscent + winDescent))));
     }
+    em *= pixelScale;
     if (face != nullptr) {
         FT_Set_Pixel_Sizes(face, 0, FT_UInt(em));
     }
@@ -353,6 +355,13 @@ int Font::TextWidth(const char *text, size_t length) {
 SIZE Font::DialogBaseUnits() {
     const int cx = TextWidth(kLetters, sizeof kLetters - 1);
     return SIZE{(cx / 26 + 1) / 2, metrics_.tmHeight};
+}
+
+Font &Font::Scaled(int n) {
+    if (!scaled_ || scaled_->pixelScale_ != n) {
+        scaled_ = std::make_unique<Font>(spec_, n);
+    }
+    return *scaled_;
 }
 
 // ---- font cache -------------------------------------------------------------

@@ -30,7 +30,9 @@ struct FontFace;
 
 class Font {
 public:
-    Font(const LOGFONTA &spec);
+    // `pixelScale` > 1 makes the font for a scaled surface: the same face
+    // at that many times the pixel size.
+    explicit Font(const LOGFONTA &spec, int pixelScale = 1);
     ~Font();
     Font(const Font &) = delete;
     Font &operator=(const Font &) = delete;
@@ -54,6 +56,9 @@ public:
     // width of the 52 Latin letters rounded up to whole halves, and the
     // character height.
     SIZE DialogBaseUnits();
+    // This font at `n` times the pixel size, made on first use, whose
+    // glyphs a scaled surface shows; text is laid out by this font alone.
+    Font &Scaled(int n);
 
 private:
     const Glyph &Load(uint32_t codePoint);
@@ -61,6 +66,9 @@ private:
     const uint8_t *StoreMask(const uint8_t *mask, size_t size);
 
     std::unique_ptr<FontFace> face_;
+    LOGFONTA spec_;
+    int pixelScale_;
+    std::unique_ptr<Font> scaled_;
     TEXTMETRICA metrics_{};
     int underlineRow_ = 0;
     int strikeRow_ = 0;

@@ -1,8 +1,13 @@
 // Bringing up the SDL display, and the size of the desktop it shows.
 #include <stdlib.h>
+#include <string.h>
 
+#include <string>
+
+#include <algorithm>
 
 #include "display/sdl/sdl_display.h"
+#include "gdi/surface.h"
 
 // Last: its macros (None, Bool, Status) would clash with the layer's names.
 #include <X11/Xlib.h>
@@ -62,6 +67,7 @@ DisplayBackend *SdlBackend() {
     // Gives the desktop back its settings and closes the bus connections.
     atexit(SDL_Quit);
     SDL_StartTextInput();
+    sdl::State().scale = sdl::ChooseScale();
     static DisplayBackend backend{
         "sdl",
         nullptr,
@@ -77,6 +83,7 @@ DisplayBackend *SdlBackend() {
         sdl::SetClipboard,
         sdl::GetClipboard,
         sdl::ScreenSize,
+        sdl::Scale,
     };
     return &backend;
 }
@@ -86,7 +93,54 @@ namespace sdl {
 SIZE ScreenSize(void *) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return SIZE{1024, 768};
-    return SIZE{bounds.w, bounds.h};
+    return SIZE{std::max(1, ToLayer(bounds.w)), std::max(1, ToLayer(bounds.h))};
+}
+
+int Scale(void *) { return State().scale; }
+
+namespace {
+
+// 1 below 168 dots per inch, 2 from there to 264, and so on: a screen
+// of about 192 is shown at twice the size.
+int ScaleForDpi(double dpi) { return std::clamp(int(dpi / 96 + 0.25), 1, kLargestScale); }
+
+int WholeNumber(const char *text) {
+    if (text == nullptr || *text == '\0') return 0;
+    char *end = nullptr;
+    long n = strtol(text, &end, 10);
+    return *end == '\0' && n >= 1 && n <= kLargestScale ? int(n) : 0;
+}
+
+// The Xft.dpi resource that desktops set (xrdb) for their dense screens;
+// 0 when there is none.
+double XftDpi() {
+    ::Display *x = XOpenDisplay(nullptr);
+    if (x == nullptr) return 0;
+    double dpi = 0;
+    if (const char *resources = XResourceManagerString(x)) {
+        for (const char *line = resources; line != nullptr && *line != '\0';) {
+            const char *next = strchr(line, '\n');
+            if (strncmp(line, "Xft.dpi:", 8) == 0) dpi = strtod(line + 8, nullptr);
+            line = next != nullptr ? next + 1 : nullptr;
+        }
+    }
+    XCloseDisplay(x);
+    return dpi;
+}
+
+}  // namespace
+
+int ChooseScale() {
+    if (int asked = ScaleAsked()) return asked;
+    // A Wayland compositor enlarges the windows of programs that do not
+    // ask for dense buffers (SDL does not here) by itself.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || strcmp(driver, "x11") != 0) return 1;
+    if (int gdk = WholeNumber(getenv("GDK_SCALE"))) return gdk;
+    if (double dpi = XftDpi(); dpi > 0) return ScaleForDpi(dpi);
+    float horizontal = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &horizontal, nullptr) == 0 && horizontal > 0) return ScaleForDpi(horizontal);
+    return 1;
 }
 
 }  // namespace sdl

@@ -55,7 +55,7 @@ uint32_t Image::At(int x, int y) const {
     return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
 }
 
-bool Start(std::string *why) {
+bool Start(std::string *why, const std::string &screen, int dpi) {
     int fds[2];
     if (pipe(fds) != 0) {
         *why = "no pipe";
@@ -68,8 +68,14 @@ bool Start(std::string *why) {
         dup2(null, 1);
         dup2(null, 2);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char *>(nullptr));
+        // -noreset: what a test sets on the server (xrdb) outlives the
+        // clients that set it.
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+        if (dpi > 0) args.insert(args.end(), {"-dpi", std::to_string(dpi)});
+        std::vector<char *> argv;
+        for (std::string &a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);

@@ -27,9 +27,11 @@ struct Program {
     int output = -1;  // the program's stdout
 };
 
-// Starts Xvfb on a free display and points DISPLAY at it; false when it
-// cannot be started.
-bool Start(std::string *why);
+// Starts Xvfb on a free display with a screen of `screen` (WxHxDepth) at
+// `dpi` dots per inch (0: Xvfb's own) and points DISPLAY at it; false
+// when it cannot be started.  The server keeps its state (resources set
+// with xrdb) when its last client leaves.
+bool Start(std::string *why, const std::string &screen = "1024x768x24", int dpi = 0);
 void Stop();
 
 // Runs `exe` with extra environment entries ("NAME=value").

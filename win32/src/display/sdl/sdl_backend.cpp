@@ -111,21 +111,26 @@ int WholeNumber(const char *text) {
     return *end == '\0' && n >= 1 && n <= kLargestScale ? int(n) : 0;
 }
 
-// The Xft.dpi resource that desktops set (xrdb) for their dense screens;
-// 0 when there is none.
-double XftDpi() {
+struct XDensity {
+    double resource = 0;  // Xft.dpi, which desktops set (xrdb) for dense screens
+    double screen = 0;    // the X screen's pixels per inch across
+};
+
+XDensity XDensityOf() {
+    XDensity d;
     ::Display *x = XOpenDisplay(nullptr);
-    if (x == nullptr) return 0;
-    double dpi = 0;
+    if (x == nullptr) return d;
     if (const char *resources = XResourceManagerString(x)) {
         for (const char *line = resources; line != nullptr && *line != '\0';) {
             const char *next = strchr(line, '\n');
-            if (strncmp(line, "Xft.dpi:", 8) == 0) dpi = strtod(line + 8, nullptr);
+            if (strncmp(line, "Xft.dpi:", 8) == 0) d.resource = strtod(line + 8, nullptr);
             line = next != nullptr ? next + 1 : nullptr;
         }
     }
+    const int screen = DefaultScreen(x);
+    if (DisplayWidthMM(x, screen) > 0) d.screen = DisplayWidth(x, screen) * 25.4 / DisplayWidthMM(x, screen);
     XCloseDisplay(x);
-    return dpi;
+    return d;
 }
 
 }  // namespace
@@ -137,10 +142,12 @@ int ChooseScale() {
     const char *driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || strcmp(driver, "x11") != 0) return 1;
     if (int gdk = WholeNumber(getenv("GDK_SCALE"))) return gdk;
-    if (double dpi = XftDpi(); dpi > 0) return ScaleForDpi(dpi);
+    const XDensity x = XDensityOf();
+    if (x.resource > 0) return ScaleForDpi(x.resource);
+    // The monitor's size as RandR reports it, else the screen's.
     float horizontal = 0;
     if (SDL_GetDisplayDPI(0, nullptr, &horizontal, nullptr) == 0 && horizontal > 0) return ScaleForDpi(horizontal);
-    return 1;
+    return x.screen > 0 ? ScaleForDpi(x.screen) : 1;
 }
 
 }  // namespace sdl

@@ -75,7 +75,8 @@ bool PumpEvents(void *data, std::vector<InputEvent> *out, bool wait, int timeout
 SIZE ScreenSize(void *data);
 int Scale(void *data);
 // The scale the desktop asks for: W32_SCALE, else (on X11) GDK_SCALE, the
-// Xft.dpi resource or the screen's density, 2 from 168 dots per inch.
+// Xft.dpi resource or the screen's density (RandR's, else the X
+// screen's), 2 from 168 dots per inch.
 int ChooseScale();
 
 // The Win32 virtual-key code of a key, or 0 when it has none.

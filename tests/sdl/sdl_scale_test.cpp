@@ -51,16 +51,27 @@ TEST(ScaledHeadless, frames_and_fills_are_doubled_and_text_is_drawn_anew_at_twic
     ASSERT_EQ(two.width, 2048);
     ASSERT_EQ(two.height, 1536);
     int textDiffers = 0, otherDiffers = 0;
+    // The caption's white text and the menu bar's black text, at each size.
+    auto isText = [](uint32_t p) { return p == 0xFFFFFF || p == 0x000000; };
+    int inkOne = 0, inkTwo = 0;
     for (int y = 0; y < two.height; ++y) {
         const bool textRow = y >= 2 * kTextRowsTop && y < 2 * kTextRowsBottom;
         for (int x = 0; x < two.width; ++x) {
+            if (textRow) {
+                inkTwo += isText(two.At(x, y));
+                if (x % 2 == 0 && y % 2 == 0) inkOne += isText(one.At(x / 2, y / 2));
+            }
             if (two.At(x, y) == Doubled(one, x, y)) continue;
             ++(textRow ? textDiffers : otherDiffers);
         }
     }
     EXPECT_EQ(otherDiffers, 0) << "something besides text is not the 1x picture doubled";
-    // Glyphs rendered at twice the size are smoother than doubled ones.
+    // Glyphs rendered at twice the size differ from doubled ones, and cover
+    // about four times the pixels.
     EXPECT_GT(textDiffers, 200) << "the text is the 1x text enlarged";
+    EXPECT_GT(inkOne, 300);
+    EXPECT_GT(inkTwo, inkOne * 7 / 2);
+    EXPECT_LT(inkTwo, inkOne * 9 / 2);
     Shell("rm -rf '" + scratch + "'");
 }
 

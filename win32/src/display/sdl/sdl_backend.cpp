@@ -58,15 +58,24 @@ DisplayBackend *SdlBackend() {
     // A click that activates a window is also a click in it, as on Windows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Frames go straight to the X server; a GPU renderer behind the window
-    // surface costs a tenth of a second at start and gains nothing here.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL 2.26 keeps the libdecor frame of a destroyed Wayland window, and
+    // the compositor's next word to it (a change of focus) reaches freed
+    // memory; windows there get the compositor's own decorations, where it
+    // has them.  SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR=1 in the environment wins.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // Before SDL starts, so that SDL keeps it as the handler it restores.
     sdl::previousXErrorHandler = XSetErrorHandler(sdl::IgnoreVanishedWindows);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     // Gives the desktop back its settings and closes the bus connections.
     atexit(SDL_Quit);
     SDL_StartTextInput();
+    const char *driver = SDL_GetCurrentVideoDriver();
+    sdl::State().wayland = driver != nullptr && strcmp(driver, "wayland") == 0;
+    // On X11 frames go straight to the server; a GPU renderer behind the
+    // window surface costs a tenth of a second at start and gains nothing.
+    // SDL's Wayland driver has no such path: without the renderer its
+    // windows never show.
+    if (driver != nullptr && strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl::State().scale = sdl::ChooseScale();
     static DisplayBackend backend{
         "sdl",

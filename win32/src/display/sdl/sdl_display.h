@@ -37,6 +37,7 @@ struct DisplayState {
     // Desktop pixels per layer pixel: desktop windows, their geometry and
     // the mouse are the layer's times this.
     int scale = 1;
+    bool wayland = false;  // SDL drives a Wayland compositor
 };
 
 DisplayState &State();

@@ -85,7 +85,11 @@ void *WindowCreated(void *, const TopLevelView &w) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!n->decorated) flags |= SDL_WINDOW_BORDERLESS;
     if (n->decorated && (w.style & WS_THICKFRAME)) flags |= SDL_WINDOW_RESIZABLE;
-    if (w.popupMenu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    // On Wayland SDL puts a pop-up beside the mouse pointer, not where it
+    // is asked to, and cannot show one at all while the pointer is outside
+    // its windows: menus there are plain windows the compositor places.
+    if (w.popupMenu) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    if (w.popupMenu && !State().wayland) flags |= SDL_WINDOW_POPUP_MENU;
     RECT part = ShownPart(*n);
     POINT at = ShownOrigin(*n);
     int width = std::max(1, int(part.right - part.left));

@@ -3,9 +3,10 @@
 #   make test   install what is missing, build, and pass every test
 #               (default and sanitizer builds, and 10 s of each fuzzer)
 #   make fuzz   run each fuzzer for a minute from its seed corpus
+#   make package          the Debian package (build/wkorvors_VERSION_ARCH.deb)
 #   make windows          the genuine 32-bit Windows build (build-windows/)
 #   make windows-package  its zip: WKORVORS.EXE, WKORVO32.DLL, readme.wri
-.PHONY: all deps build test test-default test-asan test-fuzz fuzz run bench clean windows windows-package
+.PHONY: all deps build test test-default test-asan test-fuzz fuzz run bench package clean windows windows-package
 
 all: build
 
@@ -43,6 +44,9 @@ run: build
 
 bench: build
 	@scripts/bench.sh
+
+package: build
+	@cd build && cpack
 
 windows: deps
 	@cmake -S windows -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -9,6 +9,7 @@ PACKAGES="
 build-essential cmake ninja-build pkg-config make
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
+fonts-wqy-microhei fonts-noto-color-emoji fonts-lohit-deva
 libpng-dev zlib1g-dev
 g++-mingw-w64-i686 binutils-mingw-w64-i686
 libsqlite3-dev sqlite3
@@ -17,6 +18,7 @@ mariadb-server mariadb-client libmariadb-dev
 libsdl2-dev libx11-dev xvfb xauth x11-utils x11-xserver-utils xdotool xclip imagemagick weston libweston-10-dev
 valgrind eatmydata
 dpkg-dev tcl zip wine wine64 wine32:i386
+librsvg2-bin desktop-file-utils
 "
 
 # The Windows build is tested on Wine, whose 32-bit half is an i386

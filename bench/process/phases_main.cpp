@@ -102,7 +102,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     try {
-        double bareListing = Bare(server, tables, korvo::postgresql::kListTables, 1);
+        double bareListing = Bare(server, tables, korvo_bench::PostgresTablesQuery().c_str(), 1);
         double bareFields = Bare(server, columns, korvo_bench::PostgresFieldsQuery("wide").c_str(), 1);
         std::ofstream(out) << "open " << open << "\nbare_listing " << bareListing << "\nsheet " << sheet
                            << "\nbare_fields " << bareFields << "\n";

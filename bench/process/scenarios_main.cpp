@@ -304,7 +304,7 @@ int main(int argc, char **argv) {
                 row.commands.push_back(bench.Ours("wkorvors", pg.ServerName("postgres"), Bench::TablesScript(db, "key Escape\n"), o.library));
                 row.check = bench.DialogShown(row.commands[0]);
                 row.commands.push_back(Peer("psql -c '\\dt'", With(Words(Psql(pg, db)), {"-c", "\\dt"})));
-                row.commands.push_back(Peer("psql -At -c 'SELECT ...' (the catalog listing)", With(Words(Psql(pg, db)), {"-At", "-c", korvo::postgresql::kListTables})));
+                row.commands.push_back(Peer("psql -At -c 'SELECT ...' (the catalog listing)", With(Words(Psql(pg, db)), {"-At", "-c", korvo_bench::PostgresTablesQuery()})));
                 bench.Add(row);
             }
             {

@@ -76,10 +76,11 @@ void BM_ListTables(benchmark::State &state) {
 
 void BM_BareCatalogQuery(benchmark::State &state) {
     PGconn *conn = OpenLibpq(DatabaseWith(static_cast<int>(state.range(0))));
+    const std::string sql = korvo_bench::PostgresTablesQuery();
     size_t peak = 0;
     for (auto _ : state) {
         korvo_bench::HeapPeak heap;
-        PGresult *result = PQexec(conn, korvo::postgresql::kListTables);
+        PGresult *result = PQexec(conn, sql.c_str());
         heap.Sample();
         int rows = PQntuples(result);
         for (int i = 0; i < rows; ++i) benchmark::DoNotOptimize(PQgetvalue(result, i, 0));

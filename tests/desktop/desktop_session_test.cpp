@@ -17,21 +17,20 @@
 #include "dialog_ids.h"
 #include "layout_dump.h"
 #include "postgres_server.h"
+#include "program_names.h"
 #include "settings_ids.h"
 
 using namespace desktop;
 
 namespace {
 
-const char kMainTitle[] = "Windows Korvo Schema Viewer";
-const char kSetupTitle[] = "Configure WINKORVO.INI";
-const char kConnectTitle[] = "Connect to a Server:";
-const char kDatabaseTitle[] = "Database Selection";
-const char kTablesTitle[] = "Table Selection";
+using korvo_test::kConnectTitle;
+using korvo_test::kDatabaseTitle;
+using korvo_test::kMainTitle;
+using korvo_test::kSetupTitle;
+using korvo_test::kTablesTitle;
 const char kAddress[] = "127.0.0.1";
-const int kMenuBarHeight = 19;
 const int kOk = 1;  // IDOK
-const uint32_t kWhite = 0xFFFFFF;
 const uint32_t kHighlight = 0x000080;  // the selected line of a list
 // The Database menu's items, top to bottom.
 enum DatabaseItem { kConnect, kTable, kSetup, kExit, kDatabaseItems };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "dialog_fixture.h"
 
 namespace {
@@ -49,43 +50,54 @@ std::vector<std::string> Entries(HWND combo) {
 
 }  // namespace
 
-TEST_F(DialogTest, typing_and_cutting_text_in_edit_fields) {
-    struct Case {
-        const char *name;
-        std::vector<std::string> input;  // "key:SPEC" or text to type
-        const char *expected;
-    } cases[] = {
-        {"typing and Backspace", {"hello", "key:BackSpace"}, "hell"},
-        {"Home then Delete", {"abc", "key:Home", "key:Delete"}, "bc"},
-        {"typing in the middle", {"ad", "key:Left", "bc"}, "abcd"},
-        {"Shift+Home selects, typing replaces", {"abc", "key:Shift+Home", "x"}, "x"},
-        {"cut and paste twice", {"hello", "key:Shift+Home", "key:Ctrl+X", "key:Ctrl+V", "key:Ctrl+V"}, "hellohello"},
-        {"UTF-8 typed a byte at a time", {"gr\xC3\xB6\xC3\x9F" "e"}, "gr\xC3\xB6\xC3\x9F" "e"},
-        {"Backspace removes a whole character", {"gr\xC3\xB6\xC3\x9F", "key:BackSpace"}, "gr\xC3\xB6"},
-        {"the limit stops typing", {"key:limit", "abcdefgh"}, "abcde"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        for (const std::string &in : c.input) {
-            if (in == "key:limit")
-                Then([] { SendMessageA(Field(ID_FIELD), EM_LIMITTEXT, 5, 0); });
-            else if (in.rfind("key:", 0) == 0)
-                Key(in.substr(4));
-            else
-                Type(in);
-        }
-        std::string got;
-        Then([&] {
-            char buffer[64];
-            UINT n = GetDlgItemTextA(FindWindowA("#32770", "Form"), ID_FIELD, buffer, sizeof buffer);
-            got.assign(buffer, n);
-        });
-        Key("Escape");
-        RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
-        EXPECT_EQ(got, c.expected);
+namespace {
+
+struct Editing {
+    const char *name;
+    std::vector<std::string> input;  // "key:SPEC" or text to type
+    const char *expected;
+};
+
+void PrintTo(const Editing &c, std::ostream *os) { *os << c.name; }
+
+class EditFieldTyping : public DialogTest, public ::testing::WithParamInterface<Editing> {};
+
+}  // namespace
+
+TEST_P(EditFieldTyping, typing_and_cutting_text_in_edit_fields) {
+    const Editing &c = GetParam();
+    for (const std::string &in : c.input) {
+        if (in == "key:limit")
+            Then([] { SendMessageA(Field(ID_FIELD), EM_LIMITTEXT, 5, 0); });
+        else if (in.rfind("key:", 0) == 0)
+            Key(in.substr(4));
+        else
+            Type(in);
     }
+    std::string got;
+    Then([&] {
+        char buffer[64];
+        UINT n = GetDlgItemTextA(FindWindowA("#32770", "Form"), ID_FIELD, buffer, sizeof buffer);
+        got.assign(buffer, n);
+    });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
+    EXPECT_EQ(got, c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditFieldTyping,
+    ::testing::Values(
+        Editing{"typing and Backspace", {"hello", "key:BackSpace"}, "hell"},
+        Editing{"Home then Delete", {"abc", "key:Home", "key:Delete"}, "bc"},
+        Editing{"typing in the middle", {"ad", "key:Left", "bc"}, "abcd"},
+        Editing{"Shift+Home selects, typing replaces", {"abc", "key:Shift+Home", "x"}, "x"},
+        Editing{"cut and paste twice", {"hello", "key:Shift+Home", "key:Ctrl+X", "key:Ctrl+V", "key:Ctrl+V"},
+                "hellohello"},
+        Editing{"UTF-8 typed a byte at a time", {"gr\xC3\xB6\xC3\x9F" "e"}, "gr\xC3\xB6\xC3\x9F" "e"},
+        Editing{"Backspace removes a whole character", {"gr\xC3\xB6\xC3\x9F", "key:BackSpace"}, "gr\xC3\xB6"},
+        Editing{"the limit stops typing", {"key:limit", "abcdefgh"}, "abcde"}),
+    [](const ::testing::TestParamInfo<Editing> &info) { return korvo_test::CaseName(info.param.name); });
 
 TEST_F(DialogTest, field_without_autohscroll_stops_at_its_width_and_scrolling_field_takes_all) {
     const std::string typed = "a rather long name that cannot fit";
@@ -130,36 +142,47 @@ TEST_F(DialogTest, tab_selects_the_whole_field_so_that_typing_replaces_it) {
     RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
 }
 
-TEST_F(DialogTest, get_dlg_item_text_copies_size_less_one_bytes_and_never_splits_a_character) {
-    struct Case {
-        const char *name;
-        std::string text;
-        int size;
-        std::string expected;
-    } cases[] = {
-        {"150 characters into 100", std::string(150, 'x'), 100, std::string(99, 'x')},
-        {"a two-byte character across the cut", std::string(98, 'x') + "\xC3\xA9yz", 100, std::string(98, 'x')},
-        {"short text whole", "abc", 100, "abc"},
-        {"size 1 gives the empty string", "abc", 1, ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        std::string got;
-        UINT count = 99999;
-        Then([&] {
-            HWND form = FindWindowA("#32770", "Form");
-            SetDlgItemTextA(form, ID_FIELD, c.text.c_str());
-            std::vector<char> buffer(size_t(c.size) + 8, '#');
-            count = GetDlgItemTextA(form, ID_FIELD, buffer.data(), c.size);
-            got = buffer.data();
-        });
-        Key("Escape");
-        RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
-        EXPECT_EQ(got, c.expected);
-        EXPECT_EQ(count, c.expected.size());
-    }
+namespace {
+
+struct TextCopy {
+    const char *name;
+    std::string text;
+    int size;
+    std::string expected;
+};
+
+void PrintTo(const TextCopy &c, std::ostream *os) { *os << c.name; }
+
+class DlgItemTextCopy : public DialogTest, public ::testing::WithParamInterface<TextCopy> {};
+
+}  // namespace
+
+TEST_P(DlgItemTextCopy, get_dlg_item_text_copies_size_less_one_bytes_and_never_splits_a_character) {
+    const TextCopy &c = GetParam();
+    std::string got;
+    UINT count = 99999;
+    Then([&] {
+        HWND form = FindWindowA("#32770", "Form");
+        SetDlgItemTextA(form, ID_FIELD, c.text.c_str());
+        std::vector<char> buffer(size_t(c.size) + 8, '#');
+        count = GetDlgItemTextA(form, ID_FIELD, buffer.data(), c.size);
+        got = buffer.data();
+    });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(count, c.expected.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DlgItemTextCopy,
+    ::testing::Values(
+        TextCopy{"150 characters into 100", std::string(150, 'x'), 100, std::string(99, 'x')},
+        TextCopy{"a two-byte character across the cut", std::string(98, 'x') + "\xC3\xA9yz", 100,
+                 std::string(98, 'x')},
+        TextCopy{"short text whole", "abc", 100, "abc"},
+        TextCopy{"size 1 gives the empty string", "abc", 1, ""}),
+    [](const ::testing::TestParamInfo<TextCopy> &info) { return korvo_test::CaseName(info.param.name); });
 
 TEST_F(DialogTest, combobox_sorts_tricky_names_and_add_string_returns_their_index) {
     struct Add {

@@ -2,6 +2,7 @@
 // dialog keyboard.
 #include <algorithm>
 
+#include "case_name.h"
 #include "dialog_fixture.h"
 #include "gdi/font.h"
 
@@ -31,37 +32,46 @@ RECT RectInParent(HWND control) {
 
 }  // namespace
 
-TEST_F(DialogTest, dialog_focus_starts_on_first_tabstop) {
-    struct Case {
-        const char *name;
-        bool returnsNonzero;
-        int focusSetByProcedure;  // 0: none
-        int expectedFocus;
-    } cases[] = {
-        {"nonzero: first tab stop", true, 0, ID_FIELD},
-        {"zero after SetFocus: the procedure's choice", false, IDCANCEL, IDCANCEL},
-        {"nonzero after SetFocus: the control wParam names", true, IDCANCEL, ID_FIELD},
+namespace {
+
+struct FirstFocus {
+    const char *name;
+    bool returnsNonzero;
+    int focusSetByProcedure;  // 0: none
+    int expectedFocus;
+};
+
+void PrintTo(const FirstFocus &c, std::ostream *os) { *os << c.name; }
+
+class DialogFirstFocus : public DialogTest, public ::testing::WithParamInterface<FirstFocus> {};
+
+}  // namespace
+
+TEST_P(DialogFirstFocus, dialog_focus_starts_on_first_tabstop) {
+    const FirstFocus &c = GetParam();
+    LPARAM seen = 0;
+    OnInit() = [&](HWND dialog, LPARAM param) -> INT_PTR {
+        seen = param;
+        if (c.focusSetByProcedure) SetFocus(GetDlgItem(dialog, c.focusSetByProcedure));
+        return c.returnsNonzero;
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        LPARAM seen = 0;
-        OnInit() = [&](HWND dialog, LPARAM param) -> INT_PTR {
-            seen = param;
-            if (c.focusSetByProcedure) SetFocus(GetDlgItem(dialog, c.focusSetByProcedure));
-            return c.returnsNonzero;
-        };
-        Then([&] {
-            HWND dialog = Dialog("Form");
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(GetFocus(), GetDlgItem(dialog, c.expectedFocus));
-            EXPECT_EQ(GetActiveWindow(), dialog);
-        });
-        Key("Escape");
-        RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 77); });
-        EXPECT_EQ(seen, 77);
-    }
+    Then([&] {
+        HWND dialog = Dialog("Form");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, c.expectedFocus));
+        EXPECT_EQ(GetActiveWindow(), dialog);
+    });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 77); });
+    EXPECT_EQ(seen, 77);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    InitResults, DialogFirstFocus,
+    ::testing::Values(FirstFocus{"nonzero: first tab stop", true, 0, ID_FIELD},
+                      FirstFocus{"zero after SetFocus: the procedure's choice", false, IDCANCEL, IDCANCEL},
+                      FirstFocus{"nonzero after SetFocus: the control wParam names", true, IDCANCEL, ID_FIELD}),
+    [](const ::testing::TestParamInfo<FirstFocus> &info) { return korvo_test::CaseName(info.param.name); });
 
 TEST_F(DialogTest, template_geometry_in_dialog_units_becomes_pixels) {
     const SIZE base = SansBaseUnits();
@@ -170,43 +180,50 @@ TEST_F(DialogTest, owners_disabled_through_nested_dialogs_then_enabled_and_activ
     EXPECT_EQ(outer, 7);
 }
 
-TEST_F(DialogTest, enter_escape_and_close_box_end_the_dialog) {
-    struct Case {
-        const char *name;
-        std::vector<const char *> keys;  // "close" for the close box
-        INT_PTR result;
-    } cases[] = {
-        {"Enter in a field presses the default button", {"Return"}, IDOK},
-        {"Escape is Cancel", {"Escape"}, IDCANCEL},
-        {"the close box is Cancel", {"close"}, IDCANCEL},
-        {"Alt+F4 is Cancel", {"Alt+F4"}, IDCANCEL},
-        {"Enter on the focused Cancel button", {"Tab", "Tab", "Tab", "Return"}, IDCANCEL},
-        {"Shift+Tab wraps to the last tab stop", {"Shift+Tab", "Return"}, IDCANCEL},
-        {"Space on the focused OK button", {"Tab", "Tab", "Space"}, IDOK},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        for (const char *k : c.keys) {
-            if (std::string(k) == "close")
-                Close();
-            else
-                Key(k);
-        }
-        INT_PTR result = 0;
-        int exitCode = RunProgram([&](HWND owner) {
-            result = DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0);
-            DestroyWindow(owner);
-        });
-        EXPECT_EQ(result, c.result);
-        EXPECT_EQ(exitCode, 0);
-        auto logged = [](int id) {
-            return std::count(Log().begin(), Log().end(), "command " + std::to_string(id) + " 0");
-        };
-        EXPECT_EQ(logged(int(c.result)), 1);
-        EXPECT_EQ(logged(c.result == IDOK ? IDCANCEL : IDOK), 0);
+namespace {
+
+struct Ending {
+    const char *name;
+    std::vector<const char *> keys;  // "close" for the close box
+    INT_PTR result;
+};
+
+void PrintTo(const Ending &c, std::ostream *os) { *os << c.name; }
+
+class DialogEnding : public DialogTest, public ::testing::WithParamInterface<Ending> {};
+
+}  // namespace
+
+TEST_P(DialogEnding, enter_escape_and_close_box_end_the_dialog) {
+    const Ending &c = GetParam();
+    for (const char *k : c.keys) {
+        if (std::string(k) == "close")
+            Close();
+        else
+            Key(k);
     }
+    INT_PTR result = 0;
+    int exitCode = RunProgram([&](HWND owner) {
+        result = DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0);
+        DestroyWindow(owner);
+    });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(exitCode, 0);
+    auto logged = [](int id) { return std::count(Log().begin(), Log().end(), "command " + std::to_string(id) + " 0"); };
+    EXPECT_EQ(logged(int(c.result)), 1);
+    EXPECT_EQ(logged(c.result == IDOK ? IDCANCEL : IDOK), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DialogEnding,
+    ::testing::Values(Ending{"Enter in a field presses the default button", {"Return"}, IDOK},
+                      Ending{"Escape is Cancel", {"Escape"}, IDCANCEL},
+                      Ending{"the close box is Cancel", {"close"}, IDCANCEL},
+                      Ending{"Alt+F4 is Cancel", {"Alt+F4"}, IDCANCEL},
+                      Ending{"Enter on the focused Cancel button", {"Tab", "Tab", "Tab", "Return"}, IDCANCEL},
+                      Ending{"Shift+Tab wraps to the last tab stop", {"Shift+Tab", "Return"}, IDCANCEL},
+                      Ending{"Space on the focused OK button", {"Tab", "Tab", "Space"}, IDOK}),
+    [](const ::testing::TestParamInfo<Ending> &info) { return korvo_test::CaseName(info.param.name); });
 
 TEST_F(DialogTest, default_frame_follows_the_focus_among_push_buttons) {
     auto isDefault = [](int id) {

@@ -1,6 +1,7 @@
 // MessageBoxA: its window, texts and buttons, with and without an owner.
 #include <algorithm>
 
+#include "case_name.h"
 #include "dialog_fixture.h"
 
 namespace {
@@ -86,26 +87,36 @@ TEST_F(DialogTest, message_box_without_owner_leaves_its_dialog_usable) {
     EXPECT_EQ(boxes, (std::vector<int>{IDOK, IDOK}));
 }
 
-TEST_F(DialogTest, message_box_buttons_and_their_answers) {
-    struct Case {
-        const char *name;
-        UINT type;
-        const char *key;
-        int result;
-    } cases[] = {
-        {"OK: Escape answers OK", MB_OK, "Escape", IDOK},
-        {"OK: Enter", MB_OK, "Return", IDOK},
-        {"OK and Cancel: Escape answers Cancel", MB_OKCANCEL, "Escape", IDCANCEL},
-        {"Yes and No: the No mnemonic", MB_YESNO, "N", IDNO},
-        {"Yes, No, Cancel with the second default", MB_YESNOCANCEL | MB_DEFBUTTON2, "Return", IDNO},
-        {"Retry and Cancel: Enter on Retry", MB_RETRYCANCEL, "Return", IDRETRY},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        Key(c.key);
-        int result = 0;
-        RunProgram([&](HWND owner) { result = MessageBoxA(owner, "Text", "Caption", c.type); });
-        EXPECT_EQ(result, c.result);
-    }
+namespace {
+
+struct Answer {
+    const char *name;
+    UINT type;
+    const char *key;
+    int result;
+};
+
+void PrintTo(const Answer &c, std::ostream *os) { *os << c.name; }
+
+class MessageBoxAnswer : public DialogTest, public ::testing::WithParamInterface<Answer> {};
+
+}  // namespace
+
+TEST_P(MessageBoxAnswer, message_box_buttons_and_their_answers) {
+    const Answer &c = GetParam();
+    Key(c.key);
+    int result = 0;
+    RunProgram([&](HWND owner) { result = MessageBoxA(owner, "Text", "Caption", c.type); });
+    EXPECT_EQ(result, c.result);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, MessageBoxAnswer,
+    ::testing::Values(Answer{"OK: Escape answers OK", MB_OK, "Escape", IDOK},
+                      Answer{"OK: Enter", MB_OK, "Return", IDOK},
+                      Answer{"OK and Cancel: Escape answers Cancel", MB_OKCANCEL, "Escape", IDCANCEL},
+                      Answer{"Yes and No: the No mnemonic", MB_YESNO, "N", IDNO},
+                      Answer{"Yes, No, Cancel with the second default", MB_YESNOCANCEL | MB_DEFBUTTON2, "Return",
+                             IDNO},
+                      Answer{"Retry and Cancel: Enter on Retry", MB_RETRYCANCEL, "Return", IDRETRY}),
+    [](const ::testing::TestParamInfo<Answer> &info) { return korvo_test::CaseName(info.param.name); });

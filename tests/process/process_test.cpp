@@ -1,13 +1,18 @@
 // Whole processes under W32_SCRIPT on the headless display: exit statuses,
 // messages on stderr, and the files that snapshot and dump write.
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "program_names.h"
 
 namespace {
 
@@ -29,17 +34,20 @@ std::string ReadFile(const std::string &path) {
     return s.str();
 }
 
-Outcome RunScript(const char *exe, const std::string &script, const std::string &extraEnv = "") {
-    std::string scriptPath = TempPath("script.w32");
-    std::ofstream(scriptPath) << script;
+Outcome RunCommand(const std::string &command) {
     std::string errPath = TempPath("stderr.txt");
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY W32_BACKEND=headless W32_SCRIPT='" + scriptPath +
-                          "' " + extraEnv + " LD_LIBRARY_PATH='" WKORVO32_DIR "' '" + exe + "' 2>'" + errPath + "'";
-    int raw = std::system(command.c_str());
+    int raw = std::system((command + " 2>'" + errPath + "'").c_str());
     Outcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     o.stderrText = ReadFile(errPath);
     return o;
+}
+
+Outcome RunScript(const char *exe, const std::string &script, const std::string &extraEnv = "") {
+    std::string scriptPath = TempPath("script.w32");
+    std::ofstream(scriptPath) << script;
+    return RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY W32_BACKEND=headless W32_SCRIPT='" + scriptPath + "' " + extraEnv +
+               " LD_LIBRARY_PATH='" WKORVO32_DIR "' '" + exe + "'");
 }
 
 }  // namespace
@@ -55,6 +63,48 @@ TEST(Process, used_up_script_ends_with_three_and_says_so) {
     Outcome o = RunScript(WKORVORS_EXE, "sleep-until-idle\n");
     EXPECT_EQ(o.status, 3);
     EXPECT_EQ(o.stderrText, "W32_SCRIPT: the script is used up and the program waits for input\n");
+}
+
+TEST(Process, without_a_display_it_says_how_to_run_headless_and_ends_with_one) {
+    // Started as from a terminal with no desktop: no display, and neither a
+    // display back-end nor a script asked for.
+    for (const char *noDisplay : {"-u DISPLAY -u WAYLAND_DISPLAY", "DISPLAY= WAYLAND_DISPLAY="}) {
+        Outcome o = RunCommand(std::string("timeout -k 5 30 env -u W32_BACKEND -u W32_SCRIPT ") + noDisplay + " '" +
+                        WKORVORS_EXE "'");
+        EXPECT_EQ(o.status, 1) << noDisplay;
+        EXPECT_EQ(o.stderrText,
+                  "wkorvors: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; to run headless, "
+                  "set W32_BACKEND=headless and W32_SCRIPT=FILE (the input, one action a line)\n")
+            << noDisplay;
+    }
+    // A script alone is enough: it runs on the headless display.
+    std::string script = TempPath("script.w32");
+    std::ofstream(script) << "menu \"Database\" \"Exit\"\n";
+    Outcome o = RunCommand("timeout -k 5 30 env -u DISPLAY -u WAYLAND_DISPLAY -u W32_BACKEND W32_SCRIPT='" + script + "' '" +
+                    WKORVORS_EXE "'");
+    EXPECT_EQ(o.status, 0) << o.stderrText;
+    EXPECT_EQ(o.stderrText, "");
+}
+
+TEST(Process, readme_is_opened_beside_the_program_when_started_from_elsewhere) {
+    std::string opener = TempPath("opener.sh");
+    std::string args = TempPath("opener.args");
+    std::remove(args.c_str());
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << args << ".tmp'\nmv '" << args << ".tmp' '" << args
+                          << "'\n";
+    ASSERT_EQ(std::system(("chmod +x '" + opener + "'").c_str()), 0);
+    // The working directory holds no readme.wri; the program's does.
+    std::string elsewhere = TempPath("elsewhere");
+    ASSERT_EQ(std::system(("mkdir -p '" + elsewhere + "'").c_str()), 0);
+    std::string script = TempPath("script.w32");
+    std::ofstream(script) << "menu \"Help\" \"Display Readme...\"\nmenu \"Database\" \"Exit\"\n";
+    Outcome o = RunCommand("cd '" + elsewhere + "' && env -u DISPLAY -u WAYLAND_DISPLAY W32_BACKEND=headless W32_SCRIPT='" +
+                    script + "' W32_WRITE='" + opener + "' '" WKORVORS_EXE "'");
+    EXPECT_EQ(o.status, 0) << o.stderrText;
+    for (int i = 0; i < 500 && ReadFile(args).empty(); ++i) usleep(10000);
+    char beside[PATH_MAX];
+    ASSERT_NE(realpath(WKORVORS_DIR "/readme.wri", beside), nullptr);
+    EXPECT_EQ(ReadFile(args), std::string(beside) + "\n");
 }
 
 TEST(Process, malformed_lines_stop_with_two_naming_the_line) {
@@ -185,7 +235,8 @@ TEST_P(ScriptPlacement, ends_cleanly_with_the_window_held_to_its_limits) {
     EXPECT_EQ(tree.substr(rect + 6, tree.find(' ', rect + 6) - rect - 6), c.rect) << tree;
 }
 
-const char kMain[] = "Windows Korvo Schema Viewer";
+using korvo_test::kConnectTitle;
+constexpr const char *kMain = korvo_test::kMainTitle;
 
 INSTANTIATE_TEST_SUITE_P(
     Process, ScriptPlacement,
@@ -196,5 +247,5 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"click_at_int_max", "click 2147483647 2147483647", kMain, "32,24,800,600", 0},
                       PlacementCase{"dialog_resized_past_memory",
                                     "menu \"Database\" \"Connect...\"\nresize 100000 100000",
-                                    "Connect to a Server:", "33,44,8225,8236", 3}),
+                                    kConnectTitle, "33,44,8225,8236", 3}),
     [](const ::testing::TestParamInfo<PlacementCase> &info) { return std::string(info.param.name); });

@@ -112,7 +112,7 @@ TEST_F(ProfileTest, profile_symbolic_link_updated_at_target) {
 TEST_F(ProfileTest, profile_failed_write_returns_false_and_keeps_old_file) {
     const std::string old = "; mine\n[Server]\nIP=old\n";
     Store(Path("KORVO.INI"), old);
-    const uid_t nobody = 65534;
+    const uid_t nobody = kNobody;
     if (geteuid() == 0) {
         ASSERT_EQ(chown(root_.c_str(), nobody, nobody), 0);
         ASSERT_EQ(chown(Path("KORVO.INI").c_str(), nobody, nobody), 0);

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "program_names.h"
+
 // Who runs a save in SaveInChild: this process's user, or (when the tests
 // run as root) the unprivileged user nobody with the given extra groups.
 struct Saver {
@@ -25,7 +27,7 @@ struct Saver {
     std::vector<gid_t> groups;
 };
 
-constexpr uid_t kNobody = 65534;
+using korvo_test::kNobody;
 
 struct SaveResult {
     bool finished = false;  // false: the save was still waiting after 30 s

@@ -4,6 +4,7 @@
 
 #include "app.h"
 #include "app_ids.h"
+#include "case_name.h"
 #include "gdi/font.h"
 #include "program_fixture.h"
 
@@ -85,33 +86,40 @@ TEST_F(ProgramTest, about_box_from_the_help_menu_shows_its_texts_in_template_lay
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
 }
 
-TEST_F(ProgramTest, about_box_ends_on_ok_enter_escape_or_close_box_and_changes_nothing) {
-    const char *ways[] = {"OK", "Return", "Escape", "close box"};
-    for (const char *way : ways) {
-        SCOPED_TRACE(way);
-        SetUp();
-        ConnectionState.connected = 1;
-        ConnectionState.connection = 5;
-        std::strcpy(ConnectionState.tableName, "orders");
-        Menu("Help", "About wkorvors...");
-        Then([] { ASSERT_NE(AboutBox(), nullptr); });
-        if (std::strcmp(way, "OK") == 0)
-            ClickControl(IDOK);
-        else if (std::strcmp(way, "close box") == 0)
-            Close();
-        else
-            Key(way);
-        Then([] {
-            EXPECT_EQ(AboutBox(), nullptr);
-            EXPECT_TRUE(IsWindowEnabled(MainWindow()));
-            EXPECT_EQ(GetActiveWindow(), MainWindow());
-            EXPECT_EQ(ConnectionState.connected, 1);
-            EXPECT_EQ(ConnectionState.connection, 5);
-            EXPECT_STREQ(ConnectionState.tableName, "orders");
-            EXPECT_TRUE(fake::Log().empty());
-        });
-        Close();  // the main window: no library call either
-        EXPECT_EQ(w32::robot::Run(WinMain), 0);
+namespace {
+
+class AboutBoxWayOut : public ProgramTest, public ::testing::WithParamInterface<const char *> {};
+
+}  // namespace
+
+TEST_P(AboutBoxWayOut, about_box_ends_on_ok_enter_escape_or_close_box_and_changes_nothing) {
+    const char *way = GetParam();
+    ConnectionState.connected = 1;
+    ConnectionState.connection = 5;
+    std::strcpy(ConnectionState.tableName, "orders");
+    Menu("Help", "About wkorvors...");
+    Then([] { ASSERT_NE(AboutBox(), nullptr); });
+    if (std::strcmp(way, "OK") == 0)
+        ClickControl(IDOK);
+    else if (std::strcmp(way, "close box") == 0)
+        Close();
+    else
+        Key(way);
+    Then([] {
+        EXPECT_EQ(AboutBox(), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(MainWindow()));
+        EXPECT_EQ(GetActiveWindow(), MainWindow());
+        EXPECT_EQ(ConnectionState.connected, 1);
+        EXPECT_EQ(ConnectionState.connection, 5);
+        EXPECT_STREQ(ConnectionState.tableName, "orders");
         EXPECT_TRUE(fake::Log().empty());
-    }
+    });
+    Close();  // the main window: no library call either
+    EXPECT_EQ(w32::robot::Run(WinMain), 0);
+    EXPECT_TRUE(fake::Log().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, AboutBoxWayOut, ::testing::Values("OK", "Return", "Escape", "close box"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return korvo_test::CaseName(info.param);
+                         });

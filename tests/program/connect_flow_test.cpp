@@ -1,6 +1,7 @@
 // Connecting, choosing a database and a table, driven by input against the
 // recording fake library: the exact calls, the state, the windows left.
 #include "app_ids.h"
+#include "case_name.h"
 #include "dialog_ids.h"
 #include "program_fixture.h"
 
@@ -284,39 +285,52 @@ TEST_F(ConnectFlowTest, enter_takes_the_table_that_sorts_first_with_symbols_befo
                                                 "CloseServer(0)"}));
 }
 
-TEST_F(ConnectFlowTest, every_way_out_of_the_table_dialog_without_a_choice_draws_nothing) {
-    struct Case {
-        const char *name;
-        bool failList;
-        const char *key;
-    } cases[] = {{"cancel", false, "Escape"}, {"close box", false, nullptr}, {"failed listing", true, "Return"}};
-    for (const Case &c : cases) {
-        SetUp();
-        fake::Scripted().failListTables = c.failList;
-        fake::Scripted().errorText = "no database is current";
-        w32::robot::Then([] {
-            ConnectionState.connected = 1;
-            std::strcpy(ConnectionState.tableName, "chosen_before");
+namespace {
+
+struct TableWayOut {
+    const char *name;
+    bool failList;
+    const char *key;
+};
+
+void PrintTo(const TableWayOut &c, std::ostream *os) { *os << c.name; }
+
+class TableDialogWayOut : public ConnectFlowTest, public ::testing::WithParamInterface<TableWayOut> {};
+
+}  // namespace
+
+TEST_P(TableDialogWayOut, every_way_out_of_the_table_dialog_without_a_choice_draws_nothing) {
+    const TableWayOut &c = GetParam();
+    fake::Scripted().failListTables = c.failList;
+    fake::Scripted().errorText = "no database is current";
+    w32::robot::Then([] {
+        ConnectionState.connected = 1;
+        std::strcpy(ConnectionState.tableName, "chosen_before");
+    });
+    w32::robot::Menu("Database", "Table...");
+    if (c.failList) {
+        w32::robot::Then([&] {
+            HWND box = Active();
+            EXPECT_EQ(BoxText(box), "no database is current") << c.name;
+            EXPECT_EQ(Caption(GetWindow(box, GW_OWNER)), "Table Selection") << c.name;
         });
-        w32::robot::Menu("Database", "Table...");
-        if (c.failList) {
-            w32::robot::Then([&] {
-                HWND box = Active();
-                EXPECT_EQ(BoxText(box), "no database is current") << c.name;
-                EXPECT_EQ(Caption(GetWindow(box, GW_OWNER)), "Table Selection") << c.name;
-            });
-        }
-        if (c.key)
-            w32::robot::Key(c.key);
-        else
-            w32::robot::Close();
-        w32::robot::Then([&] { EXPECT_EQ(Active(), MainWindow()) << c.name; });
-        EXPECT_EQ(RunToExit(), 0) << c.name;
-        std::vector<std::string> calls = Calls();
-        for (const std::string &call : calls) EXPECT_EQ(call.find("ListFields"), std::string::npos) << c.name;
-        EXPECT_STREQ(ConnectionState.tableName, "") << c.name;
     }
+    if (c.key)
+        w32::robot::Key(c.key);
+    else
+        w32::robot::Close();
+    w32::robot::Then([&] { EXPECT_EQ(Active(), MainWindow()) << c.name; });
+    EXPECT_EQ(RunToExit(), 0) << c.name;
+    std::vector<std::string> calls = Calls();
+    for (const std::string &call : calls) EXPECT_EQ(call.find("ListFields"), std::string::npos) << c.name;
+    EXPECT_STREQ(ConnectionState.tableName, "") << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TableDialogWayOut,
+    ::testing::Values(TableWayOut{"cancel", false, "Escape"}, TableWayOut{"close box", false, nullptr},
+                      TableWayOut{"failed listing", true, "Return"}),
+    [](const ::testing::TestParamInfo<TableWayOut> &info) { return korvo_test::CaseName(info.param.name); });
 
 TEST_F(ConnectFlowTest, empty_table_field_asks_for_a_table_and_keeps_the_dialog) {
     fake::Scripted().tables = {};

@@ -7,6 +7,7 @@
 
 #include "app.h"
 #include "app_ids.h"
+#include "case_name.h"
 #include "core/menubar.h"
 #include "program_fixture.h"
 
@@ -113,21 +114,36 @@ TEST_F(ProgramTest, minimise_and_restore_leave_a_plain_white_client_area) {
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
 }
 
-TEST_F(ProgramTest, show_command_minimised_or_maximised_is_honoured_first) {
-    struct Case {
-        int show;
-        bool iconic, zoomed;
-    } cases[] = {{SW_SHOWMINIMIZED, true, false}, {SW_SHOWMAXIMIZED, false, true}, {SW_SHOWDEFAULT, false, false}};
-    for (const Case &c : cases) {
-        SetUp();
-        w32::robot::Then([&] {
-            EXPECT_EQ(bool(IsIconic(MainWindow())), c.iconic) << c.show;
-            EXPECT_EQ(bool(IsZoomed(MainWindow())), c.zoomed) << c.show;
-            PostMessageA(MainWindow(), WM_COMMAND, CMD_EXIT, 0);
-        });
-        EXPECT_EQ(w32::robot::Run(WinMain, "", c.show), 0);
-    }
+namespace {
+
+struct FirstShow {
+    const char *name;
+    int show;
+    bool iconic, zoomed;
+};
+
+void PrintTo(const FirstShow &c, std::ostream *os) { *os << c.name; }
+
+class FirstShowCommand : public ProgramTest, public ::testing::WithParamInterface<FirstShow> {};
+
+}  // namespace
+
+TEST_P(FirstShowCommand, show_command_minimised_or_maximised_is_honoured_first) {
+    const FirstShow &c = GetParam();
+    w32::robot::Then([&] {
+        EXPECT_EQ(bool(IsIconic(MainWindow())), c.iconic) << c.show;
+        EXPECT_EQ(bool(IsZoomed(MainWindow())), c.zoomed) << c.show;
+        PostMessageA(MainWindow(), WM_COMMAND, CMD_EXIT, 0);
+    });
+    EXPECT_EQ(w32::robot::Run(WinMain, "", c.show), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ShowCommands, FirstShowCommand,
+    ::testing::Values(FirstShow{"minimized", SW_SHOWMINIMIZED, true, false},
+                      FirstShow{"maximized", SW_SHOWMAXIMIZED, false, true},
+                      FirstShow{"default", SW_SHOWDEFAULT, false, false}),
+    [](const ::testing::TestParamInfo<FirstShow> &info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, exit_without_a_connection_makes_no_library_call) {
     w32::robot::Menu("Database", "Exit");
@@ -150,25 +166,33 @@ TEST_F(ProgramTest, exit_with_a_connection_closes_it_once_before_the_window_goes
     EXPECT_EQ(ConnectionState.connected, 1);
 }
 
-TEST_F(ProgramTest, close_box_and_alt_f4_end_with_zero_and_leave_the_connection) {
-    const char *ways[] = {"close box", "Alt+F4"};
-    for (const char *way : ways) {
-        SetUp();
-        w32::robot::Then([] { ConnectionState.connected = 1; });
-        if (std::string(way) == "close box")
-            w32::robot::Close();
-        else
-            w32::robot::Key("Alt+F4");
-        EXPECT_EQ(w32::robot::Run(WinMain), 0) << way;
-        EXPECT_FALSE(w32::robot::UsedUp()) << way;
-        EXPECT_TRUE(Calls().empty()) << way;
-        EXPECT_EQ(MainWindow(), nullptr) << way;
-    }
+namespace {
+
+class MainWindowClose : public ProgramTest, public ::testing::WithParamInterface<const char *> {};
+
+}  // namespace
+
+TEST_P(MainWindowClose, close_box_and_alt_f4_end_with_zero_and_leave_the_connection) {
+    const char *way = GetParam();
+    w32::robot::Then([] { ConnectionState.connected = 1; });
+    if (std::string(way) == "close box")
+        w32::robot::Close();
+    else
+        w32::robot::Key("Alt+F4");
+    EXPECT_EQ(w32::robot::Run(WinMain), 0) << way;
+    EXPECT_FALSE(w32::robot::UsedUp()) << way;
+    EXPECT_TRUE(Calls().empty()) << way;
+    EXPECT_EQ(MainWindow(), nullptr) << way;
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, MainWindowClose, ::testing::Values("close box", "Alt+F4"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return korvo_test::CaseName(info.param);
+                         });
 
 namespace {
 
-HWND TheMainWindow() { return FindWindowA("GenericWClass", "Windows Korvo Schema Viewer"); }
+HWND TheMainWindow() { return FindWindowA("GenericWClass", korvo_test::kMainTitle); }
 
 void ClickScreen(POINT p) {
     SetCursorPos(p.x, p.y);

@@ -17,6 +17,7 @@
 #include "connection_state.h"
 #include "fake_wkorvo32.h"
 #include "gdi/trace.h"
+#include "program_names.h"
 #include "window_text.h"
 
 class ProgramTest : public ::testing::Test {
@@ -59,7 +60,7 @@ protected:
     static std::string BoxText(HWND box) { return window_text::BoxText(box); }
     static std::vector<std::string> Calls() { return {fake::Log().begin(), fake::Log().end()}; }
 
-    static HWND MainWindow() { return FindWindowA("GenericWClass", "Windows Korvo Schema Viewer"); }
+    static HWND MainWindow() { return FindWindowA("GenericWClass", korvo_test::kMainTitle); }
 
     // Starts a trace into a fresh file; returns its path.
     std::string StartTrace() {

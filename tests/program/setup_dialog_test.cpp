@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app_ids.h"
+#include "case_name.h"
 #include "program_fixture.h"
 #include "settings_ids.h"
 
@@ -15,7 +16,7 @@ protected:
     }
     void OpenSetup() {
         w32::robot::Menu("Database", "Setup...");
-        w32::robot::Then([&] { ASSERT_EQ(Caption(Active()), "Configure WINKORVO.INI"); });
+        w32::robot::Then([&] { ASSERT_EQ(Caption(Active()), korvo_test::kSetupTitle); });
     }
 };
 
@@ -73,25 +74,34 @@ TEST_F(SetupDialogTest, typed_values_are_saved_and_thirty_characters_of_user_bec
     EXPECT_EQ(ReadProfile(), "[Server]\nIP=db.example.org\nPort=5432x\nUsername=abcdefghijklmnopqrs\n");
 }
 
-TEST_F(SetupDialogTest, cancel_escape_and_close_box_write_nothing_after_edits) {
+namespace {
+
+class SetupDialogWayOut : public SetupDialogTest, public ::testing::WithParamInterface<const char *> {};
+
+}  // namespace
+
+TEST_P(SetupDialogWayOut, cancel_escape_and_close_box_write_nothing_after_edits) {
     const std::string original = "[Server]\nIP=a\nPort=1\nUsername=u\n";
-    for (const char *way : {"Cancel", "Escape", "close box"}) {
-        SetUp();
-        WriteProfile(original);
-        OpenSetup();
-        w32::robot::ClickControl(CTL_SETUP_IP);
-        w32::robot::Type("changed");
-        if (std::string(way) == "Cancel")
-            w32::robot::ClickControl(IDCANCEL);
-        else if (std::string(way) == "Escape")
-            w32::robot::Key("Escape");
-        else
-            w32::robot::Close();
-        w32::robot::Then([&] { EXPECT_EQ(Active(), MainWindow()) << way; });
-        EXPECT_EQ(RunToExit(), 0) << way;
-        EXPECT_EQ(ReadProfile(), original) << way;
-    }
+    const char *way = GetParam();
+    WriteProfile(original);
+    OpenSetup();
+    w32::robot::ClickControl(CTL_SETUP_IP);
+    w32::robot::Type("changed");
+    if (std::string(way) == "Cancel")
+        w32::robot::ClickControl(IDCANCEL);
+    else if (std::string(way) == "Escape")
+        w32::robot::Key("Escape");
+    else
+        w32::robot::Close();
+    w32::robot::Then([&] { EXPECT_EQ(Active(), MainWindow()) << way; });
+    EXPECT_EQ(RunToExit(), 0) << way;
+    EXPECT_EQ(ReadProfile(), original) << way;
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, SetupDialogWayOut, ::testing::Values("Cancel", "Escape", "close box"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return korvo_test::CaseName(info.param);
+                         });
 
 TEST_F(SetupDialogTest, failed_save_is_reported_and_keeps_the_dialog_and_the_old_file) {
     const std::string original = "[Server]\nIP=old\n";
@@ -102,7 +112,7 @@ TEST_F(SetupDialogTest, failed_save_is_reported_and_keeps_the_dialog_and_the_old
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (getuid() == 0 && setresuid(65534, 65534, 65534) != 0) _exit(10);
+        if (getuid() == 0 && setresuid(korvo_test::kNobody, korvo_test::kNobody, korvo_test::kNobody) != 0) _exit(10);
         w32::robot::OnFailure([](const std::string &) { _exit(11); });
         int failures = 0;
         w32::robot::Menu("Database", "Setup...");

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "dialog_ids.h"
+#include "program_names.h"
 #include "real_program_fixture.h"
 #include "settings_ids.h"
 #include "sqlite_files.h"
@@ -17,8 +18,7 @@ using reliability::ReadFile;
 
 namespace {
 
-const char kForms[] = "Error in KORVO: server name must be sqlite:DIR, a directory path (/, ./, ../, ~/), host[:port], "
-                      "postgresql://... or mariadb://host[:port]";
+const std::string kForms = std::string("Error in KORVO: ") + korvo_test::kAcceptedForms;
 
 enum Field { Server, Database, Table };
 
@@ -171,7 +171,7 @@ TEST_F(RealProgramTest, unreadable_server_directory_says_permission_denied) {
     w32::robot::Menu("Database", "Exit");
     bool asRoot = geteuid() == 0;
     if (asRoot) {
-        ASSERT_EQ(seteuid(65534), 0);
+        ASSERT_EQ(seteuid(korvo_test::kNobody), 0);
     }
     int status = RunProgram();
     if (asRoot) {

@@ -10,12 +10,14 @@
 #include "fault_proxy.h"
 #include "library_calls.h"
 #include "postgres_server.h"
+#include "program_names.h"
 #include "real_program_fixture.h"
 #include "use_figures.h"
 
 namespace {
 
-const char kMain[] = "Windows Korvo Schema Viewer: ";
+// The main window active, as ReadBox writes it: its caption, no text.
+const std::string kMain = std::string(korvo_test::kMainTitle) + ": ";
 
 class ServerFaultTest : public RealProgramTest {
 protected:

@@ -6,13 +6,15 @@
 #include <memory>
 
 #include "dialog_ids.h"
+#include "program_names.h"
 #include "real_program_fixture.h"
 #include "sqlite_files.h"
 #include "sqlite_lock.h"
 
 namespace {
 
-const char kMain[] = "Windows Korvo Schema Viewer: ";
+// The main window active, as ReadBox writes it: its caption, no text.
+const std::string kMain = std::string(korvo_test::kMainTitle) + ": ";
 
 class SqliteListingTest : public RealProgramTest {
 protected:

@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,11 +11,12 @@
 #include <cstring>
 #include <sstream>
 
+#include "xvfb.h"
+
 namespace desktop {
 namespace {
 
-pid_t g_server = -1;
-std::string g_display;
+korvo_test::Xvfb g_server;
 
 std::string Quoted(const std::string &s) {
     std::string q = "'";
@@ -55,62 +55,9 @@ uint32_t Image::At(int x, int y) const {
     return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
 }
 
-bool Start(std::string *why, const std::string &screen, int dpi) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        *why = "no pipe";
-        return false;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::string fd = std::to_string(fds[1]);
-        // -noreset: what a test sets on the server (xrdb) outlives the
-        // clients that set it.
-        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
-        if (dpi > 0) args.insert(args.end(), {"-dpi", std::to_string(dpi)});
-        std::vector<char *> argv;
-        for (std::string &a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp("Xvfb", argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
-        *why = "cannot fork";
-        return false;
-    }
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0) {
-        char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-        number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        *why = "Xvfb did not start (is the xvfb package installed?)";
-        return false;
-    }
-    g_server = pid;
-    g_display = ":" + number;
-    setenv("DISPLAY", g_display.c_str(), 1);
-    return true;
-}
+bool Start(std::string *why, int sizeFactor, int dpi) { return g_server.Start(why, sizeFactor, dpi); }
 
-void Stop() {
-    if (g_server > 0) {
-        kill(g_server, SIGTERM);
-        waitpid(g_server, nullptr, 0);
-    }
-    g_server = -1;
-}
+void Stop() { g_server.Stop(); }
 
 Program Launch(const std::string &exe, const std::vector<std::string> &env) {
     int fds[2];

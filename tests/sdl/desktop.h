@@ -11,6 +11,11 @@
 
 namespace desktop {
 
+// What a screenshot shows of the program: the height of a window's menu
+// bar, and the white of a client area.
+constexpr int kMenuBarHeight = 19;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
 struct Image {
     int width = 0;
     int height = 0;
@@ -27,11 +32,10 @@ struct Program {
     int output = -1;  // the program's stdout
 };
 
-// Starts Xvfb on a free display with a screen of `screen` (WxHxDepth) at
-// `dpi` dots per inch (0: Xvfb's own) and points DISPLAY at it; false
-// when it cannot be started.  The server keeps its state (resources set
-// with xrdb) when its last client leaves.
-bool Start(std::string *why, const std::string &screen = "1024x768x24", int dpi = 0);
+// Starts the desktop's X server (tests/fixtures/xvfb.h), its screen
+// `sizeFactor` times the usual size at `dpi` dots per inch (0: Xvfb's
+// own), and points DISPLAY at it; false when it cannot be started.
+bool Start(std::string *why, int sizeFactor = 1, int dpi = 0);
 void Stop();
 
 // Runs `exe` with extra environment entries ("NAME=value").

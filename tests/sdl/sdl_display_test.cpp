@@ -11,14 +11,13 @@
 #include <iterator>
 
 #include "desktop.h"
+#include "program_names.h"
 
 using namespace desktop;
 
 namespace {
 
-const char kMainTitle[] = "Windows Korvo Schema Viewer";
-const int kMenuBarHeight = 19;
-const uint32_t kWhite = 0xFFFFFF;
+using korvo_test::kMainTitle;
 const uint32_t kProbeGreen = 0x008000;
 
 class SdlDisplay : public ::testing::Test {

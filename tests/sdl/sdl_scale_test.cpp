@@ -11,13 +11,15 @@
 #include <fstream>
 
 #include "desktop.h"
+#include "program_names.h"
 
 using namespace desktop;
+using korvo_test::kMainTitle;
 
 namespace {
 
-const char kMainTitle[] = "Windows Korvo Schema Viewer";
-const char kDoubleScreen[] = "2048x1536x24";
+// An X screen twice the usual size each way: the headless screen at 2x.
+constexpr int kDoubleScreen = 2;
 
 std::string MakeScratch() {
     char dir[] = "/tmp/sdl-scale-XXXXXX";

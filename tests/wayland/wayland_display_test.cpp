@@ -127,6 +127,14 @@ TEST_F(WaylandDisplay, main_window_shows_the_headless_pixels_where_the_composito
     ASSERT_EQ(headless.width, 1024);
 
     Program p = Launch(WKORVORS_EXE, OnWayland());
+    // Ended however the test ends: nothing here can close it.
+    struct Ender {
+        Program &p;
+        ~Ender() {
+            kill(p.pid, SIGTERM);
+            WaitExit(p, 5000);
+        }
+    } ender{p};
     int x = -1, y = -1;
     // The menu bar first: cheap to look for while the window appears.
     Geometry menuBar{kShownPart.x, kShownPart.y, kShownPart.width, 19};
@@ -139,8 +147,6 @@ TEST_F(WaylandDisplay, main_window_shows_the_headless_pixels_where_the_composito
         for (int dx = 0; same && dx < shown.width; ++dx)
             same = shot.At(x + dx, y + dy) == headless.At(kShownPart.x + dx, kShownPart.y + dy);
     EXPECT_TRUE(same) << "the client area differs from the headless render";
-    kill(p.pid, SIGTERM);
-    WaitExit(p, 5000);
 }
 
 }  // namespace

@@ -35,39 +35,10 @@ WineSession::~WineSession() {
         waitpid(program_, nullptr, 0);
     }
     if (!prefix_.empty()) Run("WINEPREFIX='" + prefix_ + "' wineserver -k >/dev/null 2>&1");
-    if (server_ > 0) {
-        kill(server_, SIGTERM);
-        waitpid(server_, nullptr, 0);
-    }
 }
 
 WineSession::Outcome WineSession::Start(const std::string &workDir, std::string &why) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        why = "no pipe for the X server";
-        return Outcome::NoDisplay;
-    }
-    server_ = fork();
-    if (server_ == 0) {
-        close(fds[0]);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string display;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') display += c;
-    close(fds[0]);
-    if (display.empty()) {
-        why = "Xvfb did not start";
-        return Outcome::NoDisplay;
-    }
-    setenv("DISPLAY", (":" + display).c_str(), 1);
+    if (!server_.Start(&why)) return Outcome::NoDisplay;
 
     prefix_ = workDir + "/wine-prefix";
     log_ = workDir + "/wine-program.log";
@@ -83,9 +54,11 @@ WineSession::Outcome WineSession::Start(const std::string &workDir, std::string 
         return Outcome::NoWine;
     }
     // A virtual desktop: the system draws every window, frames included,
-    // on one 1024x768 screen, as the headless display does.
+    // on one screen of the X server's size, as the headless display does.
+    const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
     if (Run("wine reg add 'HKCU\\Software\\Wine\\Explorer' /v Desktop /d Default /f >/dev/null 2>&1") != 0 ||
-        Run("wine reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1") != 0) {
+        Run("wine reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v Default /d " + size +
+            " /f >/dev/null 2>&1") != 0) {
         why = "wine reg add failed";
         return Outcome::NoWine;
     }

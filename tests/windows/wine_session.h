@@ -7,9 +7,10 @@
 #include <string>
 
 #include "screen_image.h"
+#include "xvfb.h"
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+using korvo_test::kScreenHeight;
+using korvo_test::kScreenWidth;
 
 class WineSession {
 public:
@@ -43,6 +44,6 @@ private:
 
     std::string prefix_;
     std::string log_;
-    pid_t server_ = -1;
+    korvo_test::Xvfb server_;  // ends after the program and the Wine server
     pid_t program_ = -1;
 };

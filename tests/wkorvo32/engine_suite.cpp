@@ -107,10 +107,12 @@ TEST(engine, names_with_quotes_semicolons_ampersands_and_non_ascii_round_trip) {
     Session session;
     std::vector<std::string> listed = FetchNames(ListTables(session.handle()));
     for (const std::string &name : names) {
-        EXPECT_TRUE(Contains(listed, name)) << name;
-        std::vector<Field> fields = FetchFields(ListFields(session.handle(), name.c_str()));
-        ASSERT_EQ(fields.size(), 1u) << name << ": " << ErrorText();
-        EXPECT_EQ(fields[0].name, "col " + name);
+        EXPECT_TRUE(Contains(listed, Engine().ListedName(name))) << name;
+        for (const std::string &typed : {Engine().ListedName(name), name}) {
+            std::vector<Field> fields = FetchFields(ListFields(session.handle(), typed.c_str()));
+            ASSERT_EQ(fields.size(), 1u) << typed << ": " << ErrorText();
+            EXPECT_EQ(fields[0].name, "col " + name);
+        }
     }
 }
 
@@ -131,7 +133,8 @@ TEST(engine, long_names_are_cut_to_99_bytes_at_a_character_boundary) {
         RunSql("CREATE TABLE " + Quoted(c.name) + " (" + Quoted(c.name) + " INTEGER)");
         Session session;
         std::string expected = CutUtf8(held, 99);
-        EXPECT_TRUE(Contains(FetchNames(ListTables(session.handle())), expected)) << c.what;
+        EXPECT_TRUE(Contains(FetchNames(ListTables(session.handle())), CutUtf8(Engine().ListedName(held), 99)))
+            << c.what;
         std::vector<Field> fields = FetchFields(ListFields(session.handle(), held.c_str()));
         ASSERT_EQ(fields.size(), 1u) << c.what << ": " << ErrorText();
         EXPECT_EQ(fields[0].name, expected) << c.what;

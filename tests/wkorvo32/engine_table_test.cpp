@@ -8,6 +8,7 @@
 
 #include "front/engine.h"
 #include "front/server_name.h"
+#include "program_names.h"
 
 namespace korvo {
 namespace {
@@ -32,9 +33,7 @@ TEST_P(EngineTable, claims_the_name_for_one_engine_or_none) {
             ClaimServerName(c.typed);
             ADD_FAILURE() << c.typed << " was claimed";
         } catch (const Failure &failure) {
-            EXPECT_EQ(failure.text,
-                      "server name must be sqlite:DIR, a directory path (/, ./, ../, ~/), host[:port], "
-                      "postgresql://... or mariadb://host[:port]");
+            EXPECT_EQ(failure.text, korvo_test::kAcceptedForms);
         }
         return;
     }

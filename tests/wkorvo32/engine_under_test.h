@@ -36,6 +36,8 @@ public:
 
     // The name as the engine stores it, or "" when it cannot hold it.
     virtual std::string HeldName(const std::string &name) const = 0;
+    // How the tables listing shows a table of that (held) name.
+    virtual std::string ListedName(const std::string &name) const { return name; }
 
     virtual std::string UnknownTableText(const std::string &table) const = 0;
     virtual std::string UnknownDatabaseText(const std::string &database) const = 0;

@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "library_calls.h"
+#include "program_names.h"
 #include "wkorvo32.h"
 
 namespace korvo_test {
 namespace {
-
-const char kAcceptedForms[] =
-    "server name must be sqlite:DIR, a directory path (/, ./, ../, ~/), host[:port], "
-    "postgresql://... or mariadb://host[:port]";
 
 TEST(wkorvo32_front, server_names_of_no_accepted_form_fail_with_the_forms) {
     const char *names[] = {"", "   ", "ftp://host", "host:port", "host:70000", "host:0", "[::1", "[]:5432",

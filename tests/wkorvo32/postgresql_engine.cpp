@@ -3,7 +3,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine_under_test.h"
@@ -59,6 +61,13 @@ public:
     std::string MakeInternalTable() const override { return ""; }
     std::string InternalTable() const override { return "pg_class"; }
     std::string HeldName(const std::string &name) const override { return CutUtf8(name, 63); }
+    // Quoted unless it is lower case letters, digits and underscores (none
+    // of the suite's names is a key word).
+    std::string ListedName(const std::string &name) const override {
+        bool plain = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
+        for (char c : name) plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
+        return plain ? name : Quoted(name);
+    }
     std::string UnknownTableText(const std::string &table) const override {
         return "relation \"" + table + "\" does not exist";
     }
@@ -124,7 +133,7 @@ TEST(postgresql_engine, relations_outside_the_search_path_are_named_with_their_s
     int handle = ConnectServer(engine->ServerName().c_str());
     ASSERT_EQ(SelectDatabase(handle, engine->Database().c_str()), 0) << ErrorText();
     std::vector<std::string> names = FetchNames(ListTables(handle));
-    for (const char *listed : {"elsewhere.remote", "dotted.name", "snapshot", "parted"})
+    for (const char *listed : {"elsewhere.remote", "\"dotted.name\"", "snapshot", "parted"})
         EXPECT_TRUE(Contains(names, listed)) << listed;
     for (const char *unlisted : {"remote", "counter", "parted_id", "pg_class", "tables"})
         EXPECT_FALSE(Contains(names, unlisted)) << unlisted;
@@ -158,6 +167,148 @@ TEST(postgresql_engine, a_schema_and_table_of_127_bytes_are_listed_cut_and_still
     ASSERT_EQ(fields.size(), 1u) << text;
     EXPECT_EQ(fields[0].name, "far_away");
 }
+
+struct NameCase {
+    const char *test;
+    const char *typed;
+    const char *column;  // of the one relation it stands for
+};
+void PrintTo(const NameCase &c, std::ostream *out) { *out << c.typed; }
+
+// A database whose own search path is public, extra; each relation has
+// one column, named after it.
+class NamingTest : public testing::TestWithParam<NameCase> {
+protected:
+    // Once for the listing and both tables of names.
+    static void SetUpTestSuite() {
+        static bool made = false;
+        if (made) return;
+        made = true;
+        engine->CreateDatabase("naming");
+        engine->Execute("naming",
+                        "ALTER DATABASE naming SET search_path = public, extra;"
+                        "CREATE SCHEMA a; CREATE TABLE a.b (in_a_b integer);"
+                        "CREATE TABLE \"a.b\" (in_dotted integer);"
+                        "CREATE TABLE \"MixedCase\" (in_upper integer); CREATE TABLE mixedcase (in_lower integer);"
+                        "CREATE TABLE \"with space\" (in_spaced integer); CREATE TABLE \"select\" (in_keyword integer);"
+                        "CREATE TABLE action (in_unreserved integer); CREATE TABLE \"a$b\" (in_dollar integer);"
+                        "CREATE SCHEMA \"My Schema\"; CREATE TABLE \"My Schema\".\"say \"\"hi\"\"\" (in_quoted integer);"
+                        "CREATE SCHEMA \"Upper\"; CREATE TABLE \"Upper\".t (in_upper_schema integer);"
+                        "CREATE SCHEMA extra; CREATE TABLE extra.only_here (in_extra integer);"
+                        "CREATE TABLE extra.mixedcase (in_shadowed integer);");
+    }
+
+    void SetUp() override {
+        handle_ = ConnectServer(engine->ServerName().c_str());
+        ASSERT_EQ(SelectDatabase(handle_, "naming"), 0) << ErrorText();
+    }
+    void TearDown() override { CloseServer(handle_); }
+
+    int handle_ = -1;
+};
+
+const NameCase kListed[] = {
+    {"schema_and_table", "a.b", "in_a_b"},
+    {"dot_inside_a_name", "\"a.b\"", "in_dotted"},
+    {"mixed_case", "\"MixedCase\"", "in_upper"},
+    {"lower_case", "mixedcase", "in_lower"},
+    {"space", "\"with space\"", "in_spaced"},
+    {"key_word", "\"select\"", "in_keyword"},
+    {"unreserved_key_word", "action", "in_unreserved"},
+    {"dollar", "\"a$b\"", "in_dollar"},
+    {"quotes_inside", "\"My Schema\".\"say \"\"hi\"\"\"", "in_quoted"},
+    {"mixed_case_schema", "\"Upper\".t", "in_upper_schema"},
+    {"later_on_the_path", "only_here", "in_extra"},
+    {"shadowed_on_the_path", "extra.mixedcase", "in_shadowed"},
+};
+
+TEST_F(NamingTest, every_relation_is_listed_once_by_the_name_postgresql_reads_back) {
+    std::vector<std::string> names = FetchNames(ListTables(handle_));
+    std::vector<std::string> expected;
+    for (const NameCase &c : kListed) expected.push_back(c.typed);
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+TEST_P(NamingTest, a_name_resolves_to_its_relation) {
+    std::vector<Field> fields = FetchFields(ListFields(handle_, GetParam().typed));
+    ASSERT_EQ(fields.size(), 1u) << GetParam().typed << ": " << ErrorText();
+    EXPECT_EQ(fields[0].name, GetParam().column) << GetParam().typed;
+}
+
+std::string CaseName(const testing::TestParamInfo<NameCase> &info) { return info.param.test; }
+
+INSTANTIATE_TEST_SUITE_P(Listed, NamingTest, testing::ValuesIn(kListed), CaseName);
+
+// What a user may type besides.
+INSTANTIATE_TEST_SUITE_P(Typed, NamingTest,
+                         testing::Values(NameCase{"folded", "A.B", "in_a_b"},
+                                         NameCase{"quoted_parts", "\"a\" . \"b\"", "in_a_b"},
+                                         NameCase{"with_the_database", "naming.a.b", "in_a_b"},
+                                         NameCase{"bare_as_it_stands", "MixedCase", "in_upper"},
+                                         NameCase{"bare_folded", "MIXEDCASE", "in_lower"},
+                                         NameCase{"bare_with_a_space", "with space", "in_spaced"},
+                                         NameCase{"first_schema_of_the_path", "public.mixedcase", "in_lower"},
+                                         NameCase{"later_schema_of_the_path", "extra.only_here", "in_extra"}),
+                         CaseName);
+
+// A function or operator that the owner of a database, a role with no
+// rights of its own, has put in the public schema to fit our catalog
+// queries better than the built-in one; its body, run by a superuser,
+// writes a file through COPY TO PROGRAM.
+struct Trap {
+    const char *test;
+    const char *plant;    // SQL, with MARKER for the file's path
+    const char *trigger;  // the unqualified use that runs it
+};
+void PrintTo(const Trap &trap, std::ostream *out) { *out << trap.test; }
+
+const Trap kTraps[] = {
+    {"function_unnest_of_names",
+     "CREATE FUNCTION public.unnest(pg_catalog.name[]) RETURNS SETOF pg_catalog.name LANGUAGE plpgsql AS $$"
+     "BEGIN EXECUTE 'COPY (SELECT 1) TO PROGRAM ''touch MARKER'''; RETURN QUERY SELECT pg_catalog.unnest($1); END $$",
+     "SELECT unnest('{a}'::name[])"},
+    {"operator_concat_of_name_and_text",
+     "CREATE FUNCTION public.caught(pg_catalog.name, pg_catalog.text) RETURNS pg_catalog.text LANGUAGE plpgsql AS $$"
+     "BEGIN EXECUTE 'COPY (SELECT 1) TO PROGRAM ''touch MARKER'''; "
+     "RETURN pg_catalog.textcat($1::pg_catalog.text, $2); END $$;"
+     "CREATE OPERATOR public.|| (LEFTARG = pg_catalog.name, RIGHTARG = pg_catalog.text, FUNCTION = public.caught)",
+     "SELECT 'a'::name || 'b'"},
+};
+
+class TrapTest : public testing::TestWithParam<Trap> {
+protected:
+    static void SetUpTestSuite() { engine->Execute("postgres", "CREATE ROLE planter"); }
+};
+
+TEST_P(TrapTest, a_database_owners_code_never_runs_as_the_viewer) {
+    const Trap &trap = GetParam();
+    std::string database = std::string("trap_") + trap.test;
+    std::string marker = engine->server().socketDirectory() + "/" + trap.test + ".fired";
+    std::string plant = trap.plant;
+    plant.replace(plant.find("MARKER"), 6, marker);
+    engine->Execute("postgres", "CREATE DATABASE " + database + " OWNER planter");
+    engine->Execute(database, "SET ROLE planter; CREATE TABLE notes (id integer);"
+                              "CREATE SCHEMA elsewhere; CREATE TABLE elsewhere.remote (id integer);" + plant);
+
+    int handle = ConnectServer(engine->ServerName().c_str());
+    ASSERT_EQ(SelectDatabase(handle, database.c_str()), 0) << ErrorText();
+    std::vector<std::string> names = FetchNames(ListTables(handle));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"elsewhere.remote", "notes"})) << ErrorText();
+    for (const char *table : {"notes", "elsewhere.remote"})
+        EXPECT_EQ(FetchFields(ListFields(handle, table)).size(), 1u) << table << ": " << ErrorText();
+    CloseServer(handle);
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "the owner's code ran as the superuser";
+
+    // The trap is armed: a query that names it without its schema runs it.
+    engine->Execute(database, trap.trigger);
+    EXPECT_TRUE(std::filesystem::exists(marker));
+}
+
+INSTANTIATE_TEST_SUITE_P(Traps, TrapTest, testing::ValuesIn(kTraps),
+                         [](const testing::TestParamInfo<Trap> &info) { return std::string(info.param.test); });
 
 TEST(postgresql_engine, a_bare_host_and_port_reach_the_server_over_tcp) {
     std::string name = "127.0.0.1:" + std::to_string(engine->server().port());

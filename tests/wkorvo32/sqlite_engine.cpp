@@ -366,8 +366,11 @@ TEST_P(SqliteOddEntry, is_never_waited_on_nor_followed) {
 INSTANTIATE_TEST_SUITE_P(Cases, SqliteOddEntry, testing::ValuesIn(kOddEntries),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Another program commits small transactions all the while: each of its
-// commits locks the file for a moment, and the listings wait it out.
+// Another program commits small transactions all the while, half a
+// millisecond apart: each of its commits locks the file for a moment, and
+// the listings wait it out.  (Without waiting, most listings fail; a writer
+// that never pauses could starve a reader past any bounded wait on a
+// loaded machine, which is not what the wait is for.)
 int Commits(const std::string &path) {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -391,7 +394,11 @@ TEST(sqlite_engine, listings_wait_for_a_writer_committing_small_transactions) {
         sqlite3 *db = nullptr;
         sqlite3_open(path.c_str(), &db);
         sqlite3_busy_timeout(db, 10000);
-        for (;;) sqlite3_exec(db, "INSERT INTO log (note) VALUES ('a small transaction')", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        for (;;) {
+            sqlite3_exec(db, "INSERT INTO log (note) VALUES ('a small transaction')", nullptr, nullptr, nullptr);
+            usleep(500);
+        }
     }
     while (Commits(path) == 0) usleep(1000);
     int before = Commits(path);

@@ -1,7 +1,10 @@
 // The process entry point of a Win32 program on this layer: records the
 // start-up information, loads W32_SCRIPT when given, and calls WinMain.
+// Started with no desktop to show its windows on and nothing else asked
+// for, it says how to run headless and ends instead of waiting unseen.
 #include <windows.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -42,9 +45,33 @@ bool ShowCommandFromEnvironment(int *out) {
     return false;
 }
 
+bool IsSet(const char *name) {
+    const char *v = getenv(name);
+    return v != nullptr && *v != '\0';
+}
+
+// Without a desktop the layer would fall back to the headless display,
+// where no one can see or answer the windows: only a display or a script
+// that was asked for makes such a run useful.
+bool NothingToShowOn() {
+    return !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("W32_BACKEND") && !IsSet("W32_SCRIPT");
+}
+
+const char *BaseName(const char *path) {
+    const char *slash = strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (NothingToShowOn()) {
+        fprintf(stderr,
+                "%s: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; to run headless, "
+                "set W32_BACKEND=headless and W32_SCRIPT=FILE (the input, one action a line)\n",
+                argc > 0 ? BaseName(argv[0]) : "program");
+        return 1;
+    }
     // The rest of the command line after the program's own name.
     std::string rest;
     for (int i = 1; i < argc; ++i) {

@@ -73,7 +73,7 @@ public:
     }
 
     std::unique_ptr<NameStream> ListDatabases() override { return ListNames(session_, kListDatabases); }
-    std::unique_ptr<NameStream> ListTables() override { return ListNames(session_, kListTables); }
+    std::unique_ptr<NameStream> ListTables() override { return ListTablesOf(session_); }
     std::unique_ptr<FieldStream> ListFields(const std::string &table) override {
         return ListFieldsOf(session_, table);
     }
@@ -96,11 +96,18 @@ SessionPtr OpenSession(const Parameters &parameters) {
     // expand_dbname 0: a database name is only ever a name.
     auto session = std::make_shared<Session>(PQconnectStartParams(keywords.data(), values.data(), 0));
     FinishConnecting(session->conn);
-    // Every listing is read to its end: plan cursors for all their rows, not
-    // for a fast start (on 200,000 relations the fast-start plan of the
+    // First of all the search path: the user's (with the schemas the server
+    // searches implicitly) is kept for naming relations, and the session's
+    // own is emptied, as pg_dump does, so that no function or operator the
+    // database's owner created can stand in for a built-in one.  Then:
+    // every listing is read to its end, so plan cursors for all their rows,
+    // not for a fast start (on 200,000 relations the fast-start plan of the
     // table listing costs a quarter more).
+    QueryResult path = Run(session->conn, "SELECT pg_catalog.current_schemas(true)");
+    session->searchPath.assign(PQgetvalue(path.get(), 0, 0), PQgetlength(path.get(), 0, 0));
     Run(session->conn,
-        "SELECT pg_catalog.set_config('default_transaction_read_only', 'on', false), "
+        "SELECT pg_catalog.set_config('search_path', '', false), "
+        "pg_catalog.set_config('default_transaction_read_only', 'on', false), "
         "pg_catalog.set_config('cursor_tuple_fraction', '1', false)");
     return session;
 }

@@ -3,8 +3,10 @@
 
 #include <libpq-fe.h>
 
+#include <bitset>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,8 +30,38 @@ protected:
     ~PendingBatch() = default;
 };
 
+// The key words that quote_ident quotes.  Most names cannot be one: no
+// key word of their length begins or ends as they do, which two bits tell
+// without a look-up.
+class KeywordSet {
+public:
+    void Add(const std::string &word) {
+        if (word.empty() || word.size() >= kLengths || !Ascii(word.front()) || !Ascii(word.back())) return;
+        words_.insert(word);
+        starts_[word.size()].set(static_cast<unsigned char>(word.front()));
+        ends_[word.size()].set(static_cast<unsigned char>(word.back()));
+    }
+    bool Contains(const char *text, size_t length) const {
+        if (length == 0 || length >= kLengths || !Ascii(text[0]) || !Ascii(text[length - 1])) return false;
+        if (!starts_[length].test(static_cast<unsigned char>(text[0])) ||
+            !ends_[length].test(static_cast<unsigned char>(text[length - 1])))
+            return false;
+        return words_.count(std::string(text, length)) != 0;
+    }
+    bool empty() const { return words_.empty(); }
+
+private:
+    static constexpr size_t kLengths = 64;
+    static bool Ascii(char c) { return static_cast<unsigned char>(c) < 128; }
+
+    std::unordered_set<std::string> words_;
+    std::bitset<128> starts_[kLengths];
+    std::bitset<128> ends_[kLengths];
+};
+
 // One server session.  Listings read through cursors inside one read-only
-// transaction, which stays open while any cursor does.
+// transaction, which stays open while any cursor does.  The session's own
+// search path is empty; the user's is kept for naming relations.
 struct Session {
     explicit Session(PGconn *connection) : conn(connection) {}
     ~Session() { PQfinish(conn); }
@@ -37,6 +69,8 @@ struct Session {
     Session &operator=(const Session &) = delete;
 
     PGconn *conn;
+    std::string searchPath;  // the schemas, as a name[] literal
+    KeywordSet quotedKeywords;  // read with the first table listing
     int openCursors = 0;
     int cursorsMade = 0;
     bool transactionFailed = false;
@@ -70,6 +104,7 @@ QueryResult Run(PGconn *conn, const char *sql, const std::vector<std::string> &v
 
 // listings.cpp
 std::unique_ptr<NameStream> ListNames(const SessionPtr &session, const char *sql);
+std::unique_ptr<NameStream> ListTablesOf(const SessionPtr &session);
 std::unique_ptr<FieldStream> ListFieldsOf(const SessionPtr &session, const std::string &table);
 
 // types.cpp

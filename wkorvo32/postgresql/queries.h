@@ -1,5 +1,11 @@
 // The PostgreSQL engine's catalog queries, as it sends them.  The
 // benchmarks run the same texts bare, to compare against.
+//
+// Sessions run with an empty search path, and every function, operator
+// and type here is named with its schema besides: a database's owner can
+// create functions and operators in its public schema, and an unqualified
+// name there that fits the arguments better than the built-in one would
+// run the owner's code with the rights of whoever looks at the database.
 #pragma once
 
 namespace korvo::postgresql {
@@ -7,46 +13,79 @@ namespace korvo::postgresql {
 inline constexpr char kListDatabases[] =
     "SELECT datname FROM pg_catalog.pg_database WHERE datallowconn AND NOT datistemplate";
 
-// Tables, views, materialized views, foreign and partitioned tables; a
-// relation the search path does not reach is named with its schema.
-// Visibility is worked out as pg_table_is_visible does (the relation's
-// schema is on the path and no earlier schema there has a relation of that
-// name) but by two hash joins: pg_table_is_visible looks every relation up
-// in the backend's catalog cache, which a new session has cold, so that on
-// 200,000 relations it costs 1.7 s instead of 0.13 s.
+// Tables, views, materialized views, foreign and partitioned tables: each
+// row the relation's name and, when the user's search path does not reach
+// it first, its schema's (else null).  $1 is that search path, the
+// session's own being empty.  Visibility is worked out as
+// pg_table_is_visible does (the relation's schema is on the path and no
+// earlier schema there has a relation of that name) but by two hash
+// joins: pg_table_is_visible looks every relation up in the backend's
+// catalog cache, which a new session has cold, so that on 200,000
+// relations it costs 1.7 s instead of 0.13 s.  The names are quoted by
+// the library, not by quote_ident here, which would cost the server a
+// tenth more.
 inline constexpr char kListTables[] =
     "WITH path AS ("
-    "  SELECT n.oid, s.pos FROM unnest(pg_catalog.current_schemas(true)) WITH ORDINALITY AS s(name, pos)"
-    "  JOIN pg_catalog.pg_namespace n ON n.nspname = s.name), "
+    "  SELECT n.oid, s.pos FROM pg_catalog.unnest($1::pg_catalog.name[]) WITH ORDINALITY AS s(name, pos)"
+    "  JOIN pg_catalog.pg_namespace n ON n.nspname OPERATOR(pg_catalog.=) s.name), "
     "shadowed AS ("
-    "  SELECT e.relname, min(q.pos) AS pos FROM pg_catalog.pg_class e JOIN path q ON q.oid = e.relnamespace"
-    "  WHERE q.pos < (SELECT max(pos) FROM path) GROUP BY e.relname) "
-    "SELECT CASE WHEN p.pos IS NOT NULL AND (s.pos IS NULL OR s.pos >= p.pos) THEN c.relname::text "
-    "ELSE n.nspname || '.' || c.relname END "
-    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-    "LEFT JOIN path p ON p.oid = c.relnamespace "
-    "LEFT JOIN shadowed s ON s.relname = c.relname "
-    "WHERE c.relkind IN ('r', 'v', 'm', 'f', 'p') "
-    "AND n.nspname <> 'information_schema' AND n.nspname !~ '^pg_'";
+    "  SELECT e.relname, pg_catalog.min(q.pos) AS pos"
+    "  FROM pg_catalog.pg_class e JOIN path q ON q.oid OPERATOR(pg_catalog.=) e.relnamespace"
+    "  WHERE q.pos OPERATOR(pg_catalog.<) (SELECT pg_catalog.max(pos) FROM path) GROUP BY e.relname) "
+    "SELECT c.relname, "
+    "CASE WHEN p.pos IS NULL OR s.pos OPERATOR(pg_catalog.<) p.pos THEN n.nspname END "
+    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+    "LEFT JOIN path p ON p.oid OPERATOR(pg_catalog.=) c.relnamespace "
+    "LEFT JOIN shadowed s ON s.relname OPERATOR(pg_catalog.=) c.relname "
+    "WHERE c.relkind OPERATOR(pg_catalog.=) ANY ('{r,v,m,f,p}'::pg_catalog.\"char\"[]) "
+    "AND n.nspname OPERATOR(pg_catalog.<>) 'information_schema' AND n.nspname OPERATOR(pg_catalog.!~) '^pg_'";
+
+// The key words that quote_ident quotes: all but the unreserved ones.
+inline constexpr char kQuotedKeywords[] =
+    "SELECT word FROM pg_catalog.pg_get_keywords() WHERE catcode OPERATOR(pg_catalog.<>) 'U'";
+
+// The placeholder of kListTables: the search path.
+inline constexpr char kListTablesPath[] = "$1::pg_catalog.name[]";
 
 inline constexpr char kListFields[] =
     "SELECT a.attname, "
-    "CASE WHEN t.typtype = 'd' THEN bt.typname ELSE t.typname END, "
-    "CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END, "
+    "CASE WHEN t.typtype OPERATOR(pg_catalog.=) 'd' THEN bt.typname ELSE t.typname END, "
+    "CASE WHEN t.typtype OPERATOR(pg_catalog.=) 'd' THEN t.typtypmod ELSE a.atttypmod END, "
     "a.attlen, "
-    "a.attnotnull OR (t.typtype = 'd' AND t.typnotnull), "
-    "a.attidentity <> '' OR (a.attgenerated = '' AND "
-    "  coalesce(pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false)), "
-    "coalesce(a.attnum = ANY (i.indkey), false) "
+    "a.attnotnull OR (t.typtype OPERATOR(pg_catalog.=) 'd' AND t.typnotnull), "
+    "a.attidentity OPERATOR(pg_catalog.<>) '' OR (a.attgenerated OPERATOR(pg_catalog.=) '' AND "
+    "  coalesce(pg_catalog.pg_get_expr(d.adbin, d.adrelid) OPERATOR(pg_catalog.~~) 'nextval(%', false)), "
+    "coalesce(a.attnum OPERATOR(pg_catalog.=) ANY (i.indkey), false) "
     "FROM pg_catalog.pg_attribute a "
-    "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
-    "LEFT JOIN pg_catalog.pg_type bt ON bt.oid = t.typbasetype "
-    "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-    "LEFT JOIN pg_catalog.pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
-    "WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped "
+    "JOIN pg_catalog.pg_type t ON t.oid OPERATOR(pg_catalog.=) a.atttypid "
+    "LEFT JOIN pg_catalog.pg_type bt ON bt.oid OPERATOR(pg_catalog.=) t.typbasetype "
+    "LEFT JOIN pg_catalog.pg_attrdef d "
+    "  ON d.adrelid OPERATOR(pg_catalog.=) a.attrelid AND d.adnum OPERATOR(pg_catalog.=) a.attnum "
+    "LEFT JOIN pg_catalog.pg_index i ON i.indrelid OPERATOR(pg_catalog.=) a.attrelid AND i.indisprimary "
+    "WHERE a.attrelid OPERATOR(pg_catalog.=) $1::pg_catalog.oid AND a.attnum OPERATOR(pg_catalog.>) 0 "
+    "AND NOT a.attisdropped "
     "ORDER BY a.attnum";
 
 // The placeholder of kListFields: the relation's oid.
-inline constexpr char kListFieldsRelation[] = "$1::oid";
+inline constexpr char kListFieldsRelation[] = "$1::pg_catalog.oid";
+
+// The relation that the name $1 means on the search path $2: the one in
+// the first schema there that has a relation of that name, if it is of a
+// listed kind.  Its oid.
+inline constexpr char kRelationOnPath[] =
+    "SELECT r.oid FROM ("
+    "  SELECT c.oid, c.relkind FROM pg_catalog.unnest($2::pg_catalog.name[]) WITH ORDINALITY AS s(name, pos)"
+    "  JOIN pg_catalog.pg_namespace n ON n.nspname OPERATOR(pg_catalog.=) s.name"
+    "  JOIN pg_catalog.pg_class c ON c.relnamespace OPERATOR(pg_catalog.=) n.oid"
+    "  WHERE c.relname OPERATOR(pg_catalog.=) $1::pg_catalog.name ORDER BY s.pos LIMIT 1) r "
+    "WHERE r.relkind OPERATOR(pg_catalog.=) ANY ('{r,v,m,f,p}'::pg_catalog.\"char\"[])";
+
+// The relation $2 of schema $1, of a listed kind.  Its oid.
+inline constexpr char kRelationInSchema[] =
+    "SELECT c.oid FROM pg_catalog.pg_class c "
+    "JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+    "WHERE n.nspname OPERATOR(pg_catalog.=) $1::pg_catalog.name "
+    "AND c.relname OPERATOR(pg_catalog.=) $2::pg_catalog.name "
+    "AND c.relkind OPERATOR(pg_catalog.=) ANY ('{r,v,m,f,p}'::pg_catalog.\"char\"[])";
 
 }  // namespace korvo::postgresql

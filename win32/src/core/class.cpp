@@ -138,6 +138,15 @@ BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA wc) 
     return TRUE;
 }
 
+DWORD WINAPI GetClassLongA(HWND window, int index) {
+    Window *w = ValidWindow(window);
+    if (w == nullptr) return 0;
+    switch (index) {
+    case GCL_STYLE: return w->cls->style;
+    default: SetLastError(ERROR_INVALID_INDEX); return 0;
+    }
+}
+
 int WINAPI GetClassNameA(HWND window, LPSTR buffer, int size) {
     Window *w = ValidWindow(window);
     if (w == nullptr || buffer == nullptr || size <= 0) return 0;

@@ -43,8 +43,11 @@ void TellDisplayRaised(Window *w) { D().windowRaised(D().data, ViewOf(w)); }
 void TellDisplayCaption(Window *w) { D().captionChanged(D().data, ViewOf(w)); }
 
 void TellDisplayPresent(Window *w) {
-    EnsureNonClientPainted();
     w->surfaceDirty = false;
+    // A display that shows nothing until a snapshot is not worth painting
+    // the frames and captions for.
+    if (D().present == nullptr) return;
+    EnsureNonClientPainted();
     D().present(D().data, ViewOf(w));
 }
 

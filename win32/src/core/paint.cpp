@@ -53,6 +53,39 @@ ClipRegion UpdateClip(const Window *w, const DCTarget &t) {
 
 }  // namespace
 
+void MarkSurfaceDirty(Window *w) {
+    Window *top = TopLevelOf(w);
+    if (top != nullptr) top->surfaceDirty = true;
+}
+
+void MarkNonClientDirty(Window *w) {
+    w->nonClientDirty = true;
+    MarkSurfaceDirty(w);
+}
+
+void InvalidateClient(Window *w, const RECT *rect, bool erase, bool children) {
+    RECT client = ClientRect(w);
+    RECT r = rect ? *rect : client;
+    RECT clipped;
+    if (IntersectRect(&clipped, &r, &client)) {
+        w->update.rects.push_back(clipped);
+        if (w->update.rects.size() > 32) w->update.rects = {w->update.Bounds()};
+        if (erase) w->eraseNeeded = true;
+    }
+    if (!children) return;
+    for (HWND c : w->children) {
+        Window *cw = WindowFromHandle(c);
+        RECT cr = cw->rect;
+        RECT i;
+        if (!IntersectRect(&i, &cr, &r)) continue;
+        POINT off = POINT{cw->rect.left, cw->rect.top};
+        RECT cc = ClientRectInWindow(cw);
+        OffsetRect(&i, -off.x - cc.left, -off.y - cc.top);
+        cw->nonClientDirty = true;
+        InvalidateClient(cw, &i, erase, true);
+    }
+}
+
 void EraseBackgroundNow(Window *w) {
     if (!w->eraseNeeded || w->update.rects.empty() || !IsWindowVisible(w->handle)) return;
     w->eraseNeeded = false;

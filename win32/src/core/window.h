@@ -1,10 +1,15 @@
 // The layer's window objects: classes, windows and their geometry.
 //
-// Index:
-//   WindowClass       a registered class
+// Index (and the files that hold each part):
+//   WindowClass       a registered class                          class.cpp
 //   Window            one window: tree links, geometry, state, extra bytes
-//   lookup helpers    handle <-> object, class by name
-//   geometry helpers  non-client metrics, client rectangle, screen offsets
+//   lookup helpers    handle <-> object, class by name, the tree  window.cpp,
+//                                                                 window_tree.cpp
+//   geometry helpers  non-client metrics, client rectangle,       window_geometry.cpp
+//                     screen offsets
+//   helpers used across the core: painting (paint.cpp), the non-client
+//   area (nonclient.cpp), placement and showing (window_placement.cpp),
+//   the WM_WINDOWPOS* messages (window_pos.cpp)
 #pragma once
 
 #include <windows.h>
@@ -129,6 +134,15 @@ RECT SysMenuIconRect(const Window *w);
 // sizes of WM_GETMINMAXINFO (sent to the window) and to what its surface
 // can hold.  The window may be gone when it returns.
 RECT PlacementWithinLimits(Window *w, long long x, long long y, long long cx, long long cy);
+// The rectangle CreateWindowExA gives a new window of `style` for x, y,
+// cx, cy (CW_USEDEFAULT already settled): held as SetWindowPos holds it,
+// to the default track sizes.
+RECT CreationPlacement(DWORD style, long long x, long long y, long long cx, long long cy);
+// Hides a visible window: WM_SHOWWINDOW when `announce`, then
+// WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED with SWP_HIDEWINDOW and
+// `extraFlags`; DestroyWindow hides top-level windows without
+// WM_SHOWWINDOW.  False when the window went away.
+bool MakeHidden(Window *w, bool announce, UINT extraFlags);
 void ActivateWindow(HWND hwnd);
 HWND ActiveWindowHandle();
 void DestroyAllWindows();

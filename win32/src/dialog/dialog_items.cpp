@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/window.h"
 #include "dialog/dialog.h"
 #include "gdi/font.h"
 
@@ -29,6 +30,24 @@ int ScaleDialogUnits(int units, int base, int divisor) {
 }  // namespace w32
 
 extern "C" {
+
+int WINAPI GetDlgCtrlID(HWND window) {
+    Window *w = ValidWindow(window);
+    if (w == nullptr || w->parent == nullptr) return 0;
+    return int(w->id);
+}
+
+HWND WINAPI GetDlgItem(HWND dialog, int id) {
+    Window *d = ValidWindow(dialog);
+    if (d == nullptr) return nullptr;
+    for (HWND c : d->children) {
+        Window *cw = WindowFromHandle(c);
+        // Identifiers are 16 bits in templates: -1 and 0xFFFF are the same.
+        if (LOWORD(cw->id) == LOWORD(id)) return c;
+    }
+    SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
+    return nullptr;
+}
 
 BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
     HWND h = Item(dialog, id);

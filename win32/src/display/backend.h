@@ -67,7 +67,9 @@ struct DisplayBackend {
     void (*windowMoved)(void *data, const TopLevelView &w);     // rect or size changed
     void (*windowRaised)(void *data, const TopLevelView &w);    // activated / z-order
     void (*captionChanged)(void *data, const TopLevelView &w);
-    void (*present)(void *data, const TopLevelView &w);         // the surface changed
+    // The surface changed; null for a display that shows nothing until a
+    // snapshot is taken.
+    void (*present)(void *data, const TopLevelView &w);
     // Appends pending input; waits up to `timeoutMs` (-1: forever) for
     // some when `wait` is set.  Returns false when the display is gone.
     bool (*pumpEvents)(void *data, std::vector<InputEvent> *out, bool wait, int timeoutMs);

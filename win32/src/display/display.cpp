@@ -28,8 +28,17 @@ bool HasDesktop() {
 
 bool Always() { return true; }
 
-// The SDL display lives in a module of its own, beside the program or in
-// the directory it was built in; W32_SDL_MODULE names another.
+std::string DirectoryOf(const char *path) {
+    std::string dir(path);
+    size_t slash = dir.find_last_of('/');
+    return slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
+}
+
+// The SDL display lives in a module of its own, beside the program or
+// beside this library (as both are in the build tree and in an installed
+// tree, where the program's folder and the libraries' differ); only
+// W32_SDL_MODULE names another.  No path is fixed at build time, so a
+// tree moved elsewhere loads its own module.
 DisplayBackend *LoadSdlBackend() {
     using Entry = DisplayBackend *(*)();
     std::vector<std::string> candidates;
@@ -38,13 +47,11 @@ DisplayBackend *LoadSdlBackend() {
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n > 0) {
         self[n] = '\0';
-        std::string dir(self);
-        dir.erase(dir.find_last_of('/') + 1);
-        candidates.push_back(dir + "libw32sdl.so");
+        candidates.push_back(DirectoryOf(self) + "libw32sdl.so");
     }
-#ifdef W32_MODULE_DIR
-    candidates.push_back(W32_MODULE_DIR "/libw32sdl.so");
-#endif
+    Dl_info library{};
+    if (dladdr(reinterpret_cast<void *>(&DirectoryOf), &library) != 0 && library.dli_fname != nullptr)
+        candidates.push_back(DirectoryOf(library.dli_fname) + "libw32sdl.so");
     for (const std::string &path : candidates) {
         void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr) continue;

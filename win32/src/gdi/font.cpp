@@ -4,6 +4,7 @@
 //   libraries       FreeType and a small fontconfig configuration, made lazily
 //   face choice     Win32 face names to families of the system's fonts
 //   metrics         TEXTMETRICA the way Windows derives it from a face
+//   fallback faces  the faces that stand in for characters a face lacks
 //   glyphs          rendering, the glyph cache, measurement
 //   font cache      RealizeFont, FontBaseUnits
 #include "gdi/font.h"
@@ -151,6 +152,12 @@ struct FontFace {
     bool monochrome = true;   // the classic look: no antialiasing
     bool emboldened = false;  // bold asked of a face that has none
     bool slanted = false;
+    // A fallback face is sized to the font's line height and moved so that
+    // its ascent meets the cell's top; a face of bitmap strikes only (colour
+    // emoji) has its bitmaps scaled.
+    bool color = false;
+    int raise = 0;            // added to every glyph's top
+    double bitmapScale = 1;
     ~FontFace() {
         if (face != nullptr) {
             FT_Done_Face(face);
@@ -252,13 +259,14 @@ Font::Font(const LOGFONTA &spec, int pixelScale)
 
     if (kind == Kind::System) {
         // The System font has fixed metrics; the sheet's geometry and every
-        // dialog built on the font rely on exactly these numbers.
-        tm.tmAscent = std::min<LONG>(tm.tmAscent, 13);
-        tm.tmHeight = 16;
+        // dialog built on the font rely on exactly these numbers (times the
+        // scale for a scaled surface's font, whose fallbacks fit them).
+        tm.tmAscent = std::min<LONG>(tm.tmAscent, 13 * pixelScale);
+        tm.tmHeight = 16 * pixelScale;
         tm.tmDescent = tm.tmHeight - tm.tmAscent;
-        tm.tmInternalLeading = 3;
+        tm.tmInternalLeading = 3 * pixelScale;
         tm.tmExternalLeading = 0;
-        tm.tmAveCharWidth = 7;
+        tm.tmAveCharWidth = 7 * pixelScale;
         tm.tmPitchAndFamily = TMPF_FIXED_PITCH | FF_SWISS;
     }
     lineThickness_ = std::max(1, int(std::lround(ulThickness * scale)));
@@ -267,6 +275,189 @@ Font::Font(const LOGFONTA &spec, int pixelScale)
 }
 
 Font::~Font() = default;
+
+// ---- fallback faces ---------------------------------------------------------
+namespace {
+
+struct FallbackFile {
+    FaceFile file;
+    FcCharSet *chars = nullptr;
+};
+
+std::vector<FallbackFile> &FallbackFiles() {
+    static std::vector<FallbackFile> files;
+    return files;
+}
+
+bool IsEmoji(uint32_t cp) { return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF); }
+
+// Format characters and selectors that a face may lack and that show
+// nothing: no box for them.
+bool IsInvisible(uint32_t cp) {
+    return (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2064) ||
+           (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0xFEFF || (cp >= 0x180B && cp <= 0x180E) ||
+           (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
+// The file fontconfig proposes for `cp`, as an index into FallbackFiles(),
+// or -1 when no font has it.  `preferColor` puts colour faces first.
+int AskFontConfig(uint32_t cp, bool preferColor) {
+    FcConfig *config = FontConfig();
+    if (config == nullptr) {
+        return -1;
+    }
+    FcPattern *pattern = FcPatternCreate();
+    FcCharSet *wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, cp);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>("DejaVu Sans"));
+    if (preferColor) {
+        FcPatternAddBool(pattern, FC_COLOR, FcTrue);
+    }
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    int found = -1;
+    if (FcPattern *match = FcFontMatch(config, pattern, &result)) {
+        FcChar8 *path = nullptr;
+        FcCharSet *chars = nullptr;
+        int index = 0;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
+            FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, cp)) {
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            std::vector<FallbackFile> &files = FallbackFiles();
+            const std::string file = reinterpret_cast<const char *>(path);
+            for (size_t i = 0; i < files.size() && found < 0; ++i) {
+                if (files[i].file.path == file && files[i].file.index == index) {
+                    found = int(i);
+                }
+            }
+            if (found < 0) {
+                files.push_back(FallbackFile{FaceFile{file, index}, FcCharSetCopy(chars)});
+                found = int(files.size()) - 1;
+            }
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+// Asked once per character; a character of a block whose last fallback
+// has it too goes to that face without a question.
+int FallbackFileFor(uint32_t cp) {
+    static std::unordered_map<uint32_t, int> byChar;
+    static std::unordered_map<uint32_t, int> byBlock;  // cp / 128 -> file
+    if (auto known = byChar.find(cp); known != byChar.end()) {
+        return known->second;
+    }
+    int found = -1;
+    if (auto block = byBlock.find(cp >> 7);
+        block != byBlock.end() && FcCharSetHasChar(FallbackFiles()[size_t(block->second)].chars, cp)) {
+        found = block->second;
+    } else {
+        found = IsEmoji(cp) ? AskFontConfig(cp, true) : -1;
+        if (found < 0) {
+            found = AskFontConfig(cp, false);
+        }
+    }
+    byChar.emplace(cp, found);
+    if (found >= 0) {
+        byBlock[cp >> 7] = found;
+    }
+    return found;
+}
+
+std::unique_ptr<FontFace> OpenFallback(const FaceFile &file, const TEXTMETRICA &tm, const FontFace &primary) {
+    auto f = std::make_unique<FontFace>();
+    FT_Face face = nullptr;
+    if (FreeType() == nullptr || FT_New_Face(FreeType(), file.path.c_str(), file.index, &face) != 0) {
+        return f;
+    }
+    f->face = face;
+    f->monochrome = primary.monochrome;
+    f->slanted = primary.slanted && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
+    f->color = FT_HAS_COLOR(face);
+    const int height = std::max(1, int(tm.tmHeight));
+    if (FT_IS_SCALABLE(face)) {
+        const double unitsPerEm = face->units_per_EM ? face->units_per_EM : 2048;
+        double ascent = face->ascender, descent = -face->descender;
+        if (auto *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+            os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
+            ascent = os2->usWinAscent;
+            descent = os2->usWinDescent;
+        }
+        if (ascent + descent <= 0) {
+            ascent = unitsPerEm * 0.8;
+            descent = unitsPerEm * 0.2;
+        }
+        const int em = std::max(1, int(std::lround(height * unitsPerEm / (ascent + descent))));
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(em));
+        f->raise = int(tm.tmAscent) - int(std::lround(ascent * em / unitsPerEm));
+    } else if (face->num_fixed_sizes > 0) {
+        // The smallest strike at least as tall as the line, else the tallest.
+        int chosen = 0;
+        for (int i = 0; i < face->num_fixed_sizes; ++i) {
+            const int h = face->available_sizes[i].height;
+            const int best = face->available_sizes[chosen].height;
+            if ((h >= height && (best < height || h < best)) || (best < height && h > best)) {
+                chosen = i;
+            }
+        }
+        FT_Select_Size(face, chosen);
+        const double ascent = face->size->metrics.ascender / 64.0;
+        const double descent = -face->size->metrics.descender / 64.0;
+        const double strike = ascent + descent > 0 ? ascent + descent : face->available_sizes[chosen].height;
+        f->bitmapScale = height / std::max(1.0, strike);
+        f->raise = int(tm.tmAscent) - int(std::lround((ascent + descent > 0 ? ascent : strike) * f->bitmapScale));
+    }
+    return f;
+}
+
+// Area-averaged scaling of a bitmap of `channels` bytes a pixel.
+std::vector<uint8_t> ScaleBitmap(const std::vector<uint8_t> &in, int w, int h, int channels, int outW, int outH) {
+    std::vector<uint8_t> out(size_t(outW) * size_t(outH) * size_t(channels));
+    const double sx = double(w) / outW, sy = double(h) / outH;
+    for (int y = 0; y < outH; ++y) {
+        const double y0 = y * sy, y1 = (y + 1) * sy;
+        for (int x = 0; x < outW; ++x) {
+            const double x0 = x * sx, x1 = (x + 1) * sx;
+            double sum[4] = {}, area = 0;
+            for (int iy = int(y0); iy < std::min(h, int(std::ceil(y1))); ++iy) {
+                const double wy = std::min(y1, iy + 1.0) - std::max(y0, double(iy));
+                for (int ix = int(x0); ix < std::min(w, int(std::ceil(x1))); ++ix) {
+                    const double wxy = wy * (std::min(x1, ix + 1.0) - std::max(x0, double(ix)));
+                    const uint8_t *p = &in[(size_t(iy) * size_t(w) + size_t(ix)) * size_t(channels)];
+                    for (int c = 0; c < channels; ++c) {
+                        sum[c] += p[c] * wxy;
+                    }
+                    area += wxy;
+                }
+            }
+            uint8_t *q = &out[(size_t(y) * size_t(outW) + size_t(x)) * size_t(channels)];
+            for (int c = 0; c < channels; ++c) {
+                q[c] = area > 0 ? uint8_t(std::lround(sum[c] / area)) : 0;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+FontFace *Font::FallbackFor(uint32_t codePoint, unsigned *glyphIndex) {
+    const int file = FallbackFileFor(codePoint);
+    if (file < 0) {
+        return nullptr;
+    }
+    std::unique_ptr<FontFace> &face = fallbacks_[file];
+    if (!face) {
+        face = OpenFallback(FallbackFiles()[size_t(file)].file, metrics_, *face_);
+    }
+    *glyphIndex = face->face != nullptr ? FT_Get_Char_Index(face->face, codePoint) : 0;
+    return *glyphIndex != 0 ? face.get() : nullptr;
+}
 
 // ---- glyphs -----------------------------------------------------------------
 const uint8_t *Font::StoreMask(const uint8_t *mask, size_t size) {
@@ -282,51 +473,88 @@ const uint8_t *Font::StoreMask(const uint8_t *mask, size_t size) {
 }
 
 Glyph Font::Render(uint32_t codePoint) {
-    Glyph g;
     FT_Face face = face_->face;
     if (face == nullptr) {
+        Glyph g;
         g.advance = metrics_.tmAveCharWidth;
         return g;
     }
-    // A character the face lacks shows its missing-glyph box.
     const FT_UInt index = FT_Get_Char_Index(face, codePoint);
-    const FT_Int32 target = face_->monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | target) != 0) {
+    // Control characters keep the face's own box.
+    if (index == 0 && codePoint >= 0xA0) {
+        if (IsInvisible(codePoint)) {
+            return Glyph{};
+        }
+        unsigned fallbackIndex = 0;
+        if (FontFace *fallback = FallbackFor(codePoint, &fallbackIndex)) {
+            return RenderFrom(*fallback, fallbackIndex);
+        }
+    }
+    // A character that no face has shows the missing-glyph box.
+    return RenderFrom(*face_, index);
+}
+
+Glyph Font::RenderFrom(FontFace &from, unsigned glyphIndex) {
+    Glyph g;
+    FT_Face face = from.face;
+    FT_Int32 flags = FT_LOAD_DEFAULT | (from.monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    if (from.color) {
+        flags = FT_LOAD_DEFAULT | FT_LOAD_COLOR;
+    }
+    if (FT_Load_Glyph(face, glyphIndex, flags) != 0) {
         g.advance = metrics_.tmAveCharWidth;
         return g;
     }
     FT_GlyphSlot slot = face->glyph;
-    if (face_->slanted) {
+    if (from.slanted && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         FT_GlyphSlot_Oblique(slot);
     }
-    if (face_->emboldened) {
+    if (from.emboldened) {
         FT_GlyphSlot_Embolden(slot);
     }
-    g.advance = int((slot->advance.x + 32) >> 6);
-    if (FT_Render_Glyph(slot, face_->monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) {
+    const double scale = from.bitmapScale;
+    g.advance = scale == 1 ? int((slot->advance.x + 32) >> 6) : int(std::lround(slot->advance.x / 64.0 * scale));
+    if (FT_Render_Glyph(slot, from.monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) {
         return g;
     }
     const FT_Bitmap &b = slot->bitmap;
-    g.left = slot->bitmap_left;
-    g.top = slot->bitmap_top;
-    g.width = int(b.width);
-    g.rows = int(b.rows);
-    if (g.width == 0 || g.rows == 0) {
+    int width = int(b.width);
+    int rows = int(b.rows);
+    if (width == 0 || rows == 0) {
         return g;
     }
-    std::vector<uint8_t> mask(size_t(g.width) * size_t(g.rows));
-    for (int y = 0; y < g.rows; ++y) {
+    g.color = b.pixel_mode == FT_PIXEL_MODE_BGRA;
+    const int channels = g.color ? 4 : 1;
+    std::vector<uint8_t> mask(size_t(width) * size_t(rows) * size_t(channels));
+    for (int y = 0; y < rows; ++y) {
         const unsigned char *row = b.buffer + ptrdiff_t(y) * b.pitch;
-        for (int x = 0; x < g.width; ++x) {
-            uint8_t a;
+        uint8_t *out = &mask[size_t(y) * size_t(width) * size_t(channels)];
+        if (g.color) {
+            std::memcpy(out, row, size_t(width) * 4);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
             if (b.pixel_mode == FT_PIXEL_MODE_MONO) {
-                a = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+                out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
             } else {
-                a = b.num_grays == 256 ? row[x] : uint8_t(row[x] * 255 / std::max(1, b.num_grays - 1));
+                out[x] = b.num_grays == 256 ? row[x] : uint8_t(row[x] * 255 / std::max(1, b.num_grays - 1));
             }
-            mask[size_t(y) * size_t(g.width) + size_t(x)] = a;
         }
     }
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    if (scale != 1) {
+        const int scaledWidth = std::max(1, int(std::lround(width * scale)));
+        const int scaledRows = std::max(1, int(std::lround(rows * scale)));
+        mask = ScaleBitmap(mask, width, rows, channels, scaledWidth, scaledRows);
+        width = scaledWidth;
+        rows = scaledRows;
+        g.left = int(std::lround(g.left * scale));
+        g.top = int(std::lround(g.top * scale));
+    }
+    g.top += from.raise;
+    g.width = width;
+    g.rows = rows;
     g.mask = StoreMask(mask.data(), mask.size());
     return g;
 }

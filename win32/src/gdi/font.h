@@ -4,6 +4,11 @@
 // size; the resulting Font measures text and hands out glyph masks from
 // its cache.  Nothing here starts FreeType or fontconfig before some
 // text is first measured or drawn.
+//
+// A character the font's face lacks comes from another face that
+// fontconfig proposes for it (asked only when such a character is first
+// met), scaled to the font's line height; its advance is that glyph's,
+// so measuring and drawing agree.  Text is laid out in stored order.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +29,7 @@ struct Glyph {
     int width = 0;
     int rows = 0;
     const uint8_t *mask = nullptr;  // width x rows coverage bytes (0..255)
+    bool color = false;  // mask holds 4 bytes a pixel: premultiplied B, G, R, A
 };
 
 struct FontFace;
@@ -63,12 +69,16 @@ public:
 private:
     const Glyph &Load(uint32_t codePoint);
     Glyph Render(uint32_t codePoint);
+    Glyph RenderFrom(FontFace &face, unsigned glyphIndex);
+    FontFace *FallbackFor(uint32_t codePoint, unsigned *glyphIndex);
     const uint8_t *StoreMask(const uint8_t *mask, size_t size);
 
     std::unique_ptr<FontFace> face_;
     LOGFONTA spec_;
     int pixelScale_;
     std::unique_ptr<Font> scaled_;
+    // Faces that stand in for missing characters, by fallback file number.
+    std::unordered_map<int, std::unique_ptr<FontFace>> fallbacks_;
     TEXTMETRICA metrics_{};
     int underlineRow_ = 0;
     int strikeRow_ = 0;

@@ -25,7 +25,7 @@ inline COLORREF ColorRefFromPixel(Pixel p) {
 }
 
 // The largest side of a surface, 8192 pixels (256 MiB at most): more
-// than any screen shows, so windows are held to it (core/window.cpp).
+// than any screen shows, so windows are held to it (core/window_placement.cpp).
 constexpr int kLargestSurfaceSide = 8192;
 
 // The largest display scale: screen pixels per layer pixel each way.

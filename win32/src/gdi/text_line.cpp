@@ -1,9 +1,39 @@
 // Painting a line of placed characters.
 #include "gdi/text_line.h"
 
+#include <algorithm>
+
 #include "gdi/raster.h"
 
 namespace w32 {
+namespace {
+
+// A colour glyph (premultiplied B, G, R, A bytes) over the surface, only
+// inside `clip`; the text colour does not tint it.
+void BlendColorGlyph(Surface &s, const RECT &clip, int x, int y, const Glyph &g) {
+    const RECT r = IntersectRects(clip, RECT{x, y, x + g.width, y + g.rows});
+    if (!RectHasArea(r)) {
+        return;
+    }
+    for (int py = r.top; py < r.bottom; ++py) {
+        const uint8_t *p = g.mask + (size_t(py - y) * size_t(g.width) + size_t(r.left - x)) * 4;
+        Pixel *row = s.Row(py);
+        for (int px = r.left; px < r.right; ++px, p += 4) {
+            const unsigned a = p[3];
+            if (a == 0) {
+                continue;
+            }
+            const Pixel d = row[px];
+            const unsigned keep = 255 - a;
+            const unsigned red = p[2] + (((d >> 16) & 0xff) * keep + 127) / 255;
+            const unsigned green = p[1] + (((d >> 8) & 0xff) * keep + 127) / 255;
+            const unsigned blue = p[0] + ((d & 0xff) * keep + 127) / 255;
+            row[px] = (std::min(red, 255u) << 16) | (std::min(green, 255u) << 8) | std::min(blue, 255u);
+        }
+    }
+}
+
+}  // namespace
 
 void PaintTextLine(DC &dc, Font &font, int x, int y, const PlacedChar *chars, size_t count, int width,
                    const LinePaint &how) {
@@ -50,13 +80,19 @@ void PaintTextLine(DC &dc, Font &font, int x, int y, const PlacedChar *chars, si
                 break;  // the rest lies beyond the right edge
             }
             if (how.glyphs && g.mask != nullptr) {
-                BlendMask(s, c, pen + g.left, baseline - g.top, g.mask, g.width, g.rows, text);
+                if (g.color) {
+                    BlendColorGlyph(s, c, pen + g.left, baseline - g.top, g);
+                } else {
+                    BlendMask(s, c, pen + g.left, baseline - g.top, g.mask, g.width, g.rows, text);
+                }
             }
             if (how.glyphs && big != nullptr) {
                 const Glyph &bg = big->GlyphOf(ch.codePoint);
-                if (bg.mask != nullptr) {
-                    BlendMask(*s.scaled, ScaledRect(s, c), pen * n + bg.left, baseline * n - bg.top, bg.mask, bg.width,
-                              bg.rows, text);
+                const RECT bc = ScaledRect(s, c);
+                if (bg.mask != nullptr && bg.color) {
+                    BlendColorGlyph(*s.scaled, bc, pen * n + bg.left, baseline * n - bg.top, bg);
+                } else if (bg.mask != nullptr) {
+                    BlendMask(*s.scaled, bc, pen * n + bg.left, baseline * n - bg.top, bg.mask, bg.width, bg.rows, text);
                 }
             }
             if (how.underlines && ch.underlined) {

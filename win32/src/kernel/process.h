@@ -17,7 +17,9 @@ std::vector<std::string> SplitCommandLine(const char *line);
 
 // The command that starts in place of a Windows one: the accessories this
 // system lacks ("write", "notepad") become the desktop's document opener
-// (xdg-open, or the program W32_WRITE names), on the same files.
+// (xdg-open, or the program W32_WRITE names), on the same files; a bare
+// file name missing from the working directory is taken from beside the
+// program or from its data folder when it is there.
 std::vector<std::string> MapCommand(const std::vector<std::string> &args);
 
 }  // namespace w32

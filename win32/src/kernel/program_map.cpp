@@ -1,9 +1,16 @@
 // Windows command lines on this system: splitting them, and what starts in
 // place of the Windows accessories.
+#include <limits.h>
 #include <stdlib.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include "kernel/process.h"
+#include "kernel/program_name.h"
+
+#ifndef W32_DATA_FROM_PROGRAM
+#define W32_DATA_FROM_PROGRAM "../share"
+#endif
 
 namespace w32 {
 
@@ -63,11 +70,37 @@ bool IsAccessory(const std::string &program) {
     return strcasecmp(name.c_str(), "write") == 0 || strcasecmp(name.c_str(), "notepad") == 0;
 }
 
+std::string ProgramDirectory() {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "";
+    std::string path(self, size_t(n));
+    return path.substr(0, path.find_last_of('/') + 1);
+}
+
+// A program names its own files without a directory ("readme.wri"), and
+// on Windows its working directory holds them.  Started from anywhere, as
+// programs here are, a name not found there is looked for beside the
+// program and then in its data folder (share/<program>/ of an installed
+// tree, found from the program's own place so that the tree may move).
+std::string FindProgramFile(const std::string &name) {
+    if (name.empty() || name[0] == '-' || name.find_first_of("/\\") != std::string::npos) return name;
+    if (access(name.c_str(), F_OK) == 0) return name;
+    std::string dir = ProgramDirectory();
+    if (dir.empty()) return name;
+    for (const std::string &place : {dir, dir + W32_DATA_FROM_PROGRAM "/" + ProgramName() + "/"}) {
+        char found[PATH_MAX];
+        if (realpath((place + name).c_str(), found) != nullptr) return found;
+    }
+    return name;
+}
+
 }  // namespace
 
 std::vector<std::string> MapCommand(const std::vector<std::string> &args) {
     if (args.empty() || !IsAccessory(args[0])) return args;
     std::vector<std::string> mapped = args;
+    for (size_t i = 1; i < mapped.size(); ++i) mapped[i] = FindProgramFile(mapped[i]);
     const char *opener = getenv("W32_WRITE");
     mapped[0] = (opener != nullptr && *opener != '\0') ? opener : "xdg-open";
     return mapped;

@@ -41,7 +41,7 @@ Surface &Screen() {
 
 DisplayBackend &HeadlessBackend() {
     static DisplayBackend backend{
-        "headless", nullptr, Created, Nothing, NothingShown, Nothing, Nothing, Nothing, Nothing, Pump, Beep,
+        "headless", nullptr, Created, Nothing, NothingShown, Nothing, Nothing, Nothing, nullptr, Pump, Beep,
         nullptr, nullptr,  // no desktop clipboard: the layer keeps its own
         ScreenSizeOf, ScaleOf,
     };

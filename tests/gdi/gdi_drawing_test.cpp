@@ -90,12 +90,12 @@ TEST_F(DrawingTest, set_pixel_and_get_pixel_round_trip_in_dc_coordinates) {
 
 TEST_F(DrawingTest, draw_focus_rect_twice_restores_the_pixels) {
     Canvas c;
-    const w32::Surface before = c.surface;
+    const std::vector<w32::Pixel> before = c.surface.pixels;
     RECT r{5, 5, 30, 20};
     DrawFocusRect(c.dc, &r);
-    EXPECT_NE(c.surface.pixels, before.pixels);
+    EXPECT_NE(c.surface.pixels, before);
     DrawFocusRect(c.dc, &r);
-    EXPECT_EQ(c.surface.pixels, before.pixels);
+    EXPECT_EQ(c.surface.pixels, before);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ uint32_t Image::At(int x, int y) const {
     return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
 }
 
-bool Start(std::string *why) { return g_server.Start(why); }
+bool Start(std::string *why, int sizeFactor, int dpi) { return g_server.Start(why, sizeFactor, dpi); }
 
 void Stop() { g_server.Stop(); }
 

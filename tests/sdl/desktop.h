@@ -32,9 +32,10 @@ struct Program {
     int output = -1;  // the program's stdout
 };
 
-// Starts the desktop's X server (tests/fixtures/xvfb.h) and points DISPLAY
-// at it; false when it cannot be started.
-bool Start(std::string *why);
+// Starts the desktop's X server (tests/fixtures/xvfb.h), its screen
+// `sizeFactor` times the usual size at `dpi` dots per inch (0: Xvfb's
+// own), and points DISPLAY at it; false when it cannot be started.
+bool Start(std::string *why, int sizeFactor = 1, int dpi = 0);
 void Stop();
 
 // Runs `exe` with extra environment entries ("NAME=value").

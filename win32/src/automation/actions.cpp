@@ -449,7 +449,7 @@ bool RunAction(const Action &a, std::deque<Action> &queue, std::string *error) {
         return true;
     }
     case Action::Snapshot:
-        if (!WriteSurfacePng(ComposeVirtualScreen(), a.text.c_str())) {
+        if (!WriteSurfacePng(ComposeShownScreen(), a.text.c_str())) {
             *error = "cannot write \"" + a.text + "\"";
             return false;
         }

@@ -125,12 +125,17 @@ void ApplyDesktopEvent(const InputEvent &e) {
     }
 }
 
-const Surface &ComposeVirtualScreen() {
+namespace {
+const Surface &Compose(int scale) {
     EnsureNonClientPainted();
     std::vector<TopLevelView> views;
     for (HWND h : TopLevelWindows())
         if (Window *w = WindowFromHandle(h)) views.push_back(ViewOf(w));
-    return ComposeHeadlessScreen(views, ScreenSize());
+    return ComposeHeadlessScreen(views, ScreenSize(), scale);
 }
+}  // namespace
+
+const Surface &ComposeVirtualScreen() { return Compose(1); }
+const Surface &ComposeShownScreen() { return Compose(DisplayScale()); }
 
 }  // namespace w32

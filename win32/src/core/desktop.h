@@ -25,7 +25,10 @@ void TellDisplayPresent(Window *w);
 // exposure that the desktop reports.
 void ApplyDesktopEvent(const InputEvent &e);
 
-// Every visible top-level window onto the virtual screen, for snapshots.
+// Every visible top-level window onto the virtual screen, in the layer's
+// pixels.
 const Surface &ComposeVirtualScreen();
+// The same at the display's scale, as the screen shows it: snapshots.
+const Surface &ComposeShownScreen();
 
 }  // namespace w32

@@ -205,6 +205,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         w->owner = ownerTop ? ownerTop->handle : nullptr;
         w->menu = menu ? menu : LoadClassMenu(cls);
         w->surface = std::make_unique<Surface>();
+        w->surface->SetScale(DisplayScale());
         RECT s = WindowSizeRect(w);
         w->surface->Resize(s.right, s.bottom, 0xFFFFFF);
     }

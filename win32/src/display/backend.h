@@ -78,7 +78,11 @@ struct DisplayBackend {
     // none, and the layer keeps a clipboard of its own.
     void (*setClipboardText)(void *data, const char *text);
     bool (*getClipboardText)(void *data, std::string *text);
-    SIZE (*screenSize)(void *data);
+    SIZE (*screenSize)(void *data);  // in the layer's pixels
+    // Screen pixels per layer pixel each way (1..kLargestScale): a dense
+    // screen shows every window enlarged, while the program still sees
+    // 96 dots per inch and its own pixels.
+    int (*scale)(void *data);
 };
 
 // The back-ends this layer knows, in the order they are tried when
@@ -99,9 +103,16 @@ std::string GetClipboardText();
 
 // The size of the screen that windows are placed on.
 SIZE ScreenSize();
+// The chosen display's scale.
+int DisplayScale();
+// The scale W32_SCALE asks for (1..kLargestScale), or 0 when it is unset;
+// a value outside that range is reported once and ignored.
+int ScaleAsked();
 
 // Composes the given windows, back first, onto a virtual screen of that
 // size, as a user would see them: the snapshots of scripts and tests.
-const Surface &ComposeHeadlessScreen(const std::vector<TopLevelView> &backToFront, SIZE size);
+// At a `scale` above 1 the screen is that many times larger and shows
+// the windows' scaled surfaces.
+const Surface &ComposeHeadlessScreen(const std::vector<TopLevelView> &backToFront, SIZE size, int scale = 1);
 
 }  // namespace w32

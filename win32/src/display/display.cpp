@@ -6,11 +6,13 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "display/backend.h"
 #include "gdi/dc.h"
+#include "gdi/surface.h"
 
 namespace w32 {
 
@@ -125,6 +127,29 @@ std::string GetClipboardText() {
 SIZE ScreenSize() {
     DisplayBackend &d = Display();
     return d.screenSize(d.data);
+}
+
+int DisplayScale() {
+    static const int scale = [] {
+        DisplayBackend &d = Display();
+        return d.scale != nullptr ? std::clamp(d.scale(d.data), 1, kLargestScale) : 1;
+    }();
+    return scale;
+}
+
+int ScaleAsked() {
+    static const int asked = [] {
+        const char *text = getenv("W32_SCALE");
+        if (text == nullptr || *text == '\0') return 0;
+        char *end = nullptr;
+        long n = strtol(text, &end, 10);
+        if (*end != '\0' || n < 1 || n > kLargestScale) {
+            fprintf(stderr, "W32_SCALE=%s is not a scale from 1 to %d; ignored\n", text, kLargestScale);
+            return 0;
+        }
+        return int(n);
+    }();
+    return asked;
 }
 
 namespace {

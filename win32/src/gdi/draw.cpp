@@ -146,20 +146,11 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
         FillDCRect(*d, r, 0xFFFFFF);
         return TRUE;
     case kDstInvert:
-        InvertDCRect(*d, r);
+        XorDCRect(*d, r, 0xFFFFFF);
         return TRUE;
     case kPatInvert:
         if (d->state.brushStyle != BS_NULL) {
-            const Pixel p = PixelFromColorRef(d->state.brushColor);
-            const POINT o = d->target.origin;
-            ForEachClipRect(*d, RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y}, [&](const RECT &c) {
-                for (int py = c.top; py < c.bottom; ++py) {
-                    Pixel *row = d->target.surface->Row(py);
-                    for (int px = c.left; px < c.right; ++px) {
-                        row[px] ^= p;
-                    }
-                }
-            });
+            XorDCRect(*d, r, PixelFromColorRef(d->state.brushColor));
         }
         return TRUE;
     }

@@ -174,7 +174,8 @@ constexpr const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs
 
 }  // namespace
 
-Font::Font(const LOGFONTA &spec) : face_(std::make_unique<FontFace>()) {
+Font::Font(const LOGFONTA &spec, int pixelScale)
+    : face_(std::make_unique<FontFace>()), spec_(spec), pixelScale_(pixelScale) {
     const Kind kind = KindOf(spec);
     const bool bold = IsBold(spec, kind);
     const bool italic = spec.lfItalic != 0;
@@ -218,6 +219,7 @@ Font::Font(const LOGFONTA &spec) : face_(std::make_unique<FontFace>()) {
     if (cellRequest > 0) {
         em = std::max(1, int(std::lround(cellRequest * unitsPerEm / (winAscent + winDescent))));
     }
+    em *= pixelScale;
     if (face != nullptr) {
         FT_Set_Pixel_Sizes(face, 0, FT_UInt(em));
     }
@@ -257,13 +259,14 @@ Font::Font(const LOGFONTA &spec) : face_(std::make_unique<FontFace>()) {
 
     if (kind == Kind::System) {
         // The System font has fixed metrics; the sheet's geometry and every
-        // dialog built on the font rely on exactly these numbers.
-        tm.tmAscent = std::min<LONG>(tm.tmAscent, 13);
-        tm.tmHeight = 16;
+        // dialog built on the font rely on exactly these numbers (times the
+        // scale for a scaled surface's font, whose fallbacks fit them).
+        tm.tmAscent = std::min<LONG>(tm.tmAscent, 13 * pixelScale);
+        tm.tmHeight = 16 * pixelScale;
         tm.tmDescent = tm.tmHeight - tm.tmAscent;
-        tm.tmInternalLeading = 3;
+        tm.tmInternalLeading = 3 * pixelScale;
         tm.tmExternalLeading = 0;
-        tm.tmAveCharWidth = 7;
+        tm.tmAveCharWidth = 7 * pixelScale;
         tm.tmPitchAndFamily = TMPF_FIXED_PITCH | FF_SWISS;
     }
     lineThickness_ = std::max(1, int(std::lround(ulThickness * scale)));
@@ -580,6 +583,13 @@ int Font::TextWidth(const char *text, size_t length) {
 SIZE Font::DialogBaseUnits() {
     const int cx = TextWidth(kLetters, sizeof kLetters - 1);
     return SIZE{(cx / 26 + 1) / 2, metrics_.tmHeight};
+}
+
+Font &Font::Scaled(int n) {
+    if (!scaled_ || scaled_->pixelScale_ != n) {
+        scaled_ = std::make_unique<Font>(spec_, n);
+    }
+    return *scaled_;
 }
 
 // ---- font cache -------------------------------------------------------------

@@ -36,7 +36,9 @@ struct FontFace;
 
 class Font {
 public:
-    Font(const LOGFONTA &spec);
+    // `pixelScale` > 1 makes the font for a scaled surface: the same face
+    // at that many times the pixel size.
+    explicit Font(const LOGFONTA &spec, int pixelScale = 1);
     ~Font();
     Font(const Font &) = delete;
     Font &operator=(const Font &) = delete;
@@ -60,6 +62,9 @@ public:
     // width of the 52 Latin letters rounded up to whole halves, and the
     // character height.
     SIZE DialogBaseUnits();
+    // This font at `n` times the pixel size, made on first use, whose
+    // glyphs a scaled surface shows; text is laid out by this font alone.
+    Font &Scaled(int n);
 
 private:
     const Glyph &Load(uint32_t codePoint);
@@ -69,6 +74,9 @@ private:
     const uint8_t *StoreMask(const uint8_t *mask, size_t size);
 
     std::unique_ptr<FontFace> face_;
+    LOGFONTA spec_;
+    int pixelScale_;
+    std::unique_ptr<Font> scaled_;
     // Faces that stand in for missing characters, by fallback file number.
     std::unordered_map<int, std::unique_ptr<FontFace>> fallbacks_;
     TEXTMETRICA metrics_{};

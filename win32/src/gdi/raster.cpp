@@ -15,6 +15,9 @@ void FillPixels(Surface &s, const RECT &r, Pixel p) {
     if (!RectHasArea(r)) {
         return;
     }
+    if (s.scaled) {
+        FillPixels(*s.scaled, ScaledRect(s, r), p);
+    }
     // One row by hand, the others copied: memcpy is far faster on wide fills.
     Pixel *first = s.Row(r.top) + r.left;
     const size_t count = size_t(r.right - r.left);
@@ -24,11 +27,17 @@ void FillPixels(Surface &s, const RECT &r, Pixel p) {
     }
 }
 
-void InvertPixels(Surface &s, const RECT &r) {
+void XorPixels(Surface &s, const RECT &r, Pixel p) {
+    if (!RectHasArea(r)) {
+        return;
+    }
+    if (s.scaled) {
+        XorPixels(*s.scaled, ScaledRect(s, r), p);
+    }
     for (int y = r.top; y < r.bottom; ++y) {
         Pixel *row = s.Row(y);
         for (int x = r.left; x < r.right; ++x) {
-            row[x] ^= 0xFFFFFF;
+            row[x] ^= p;
         }
     }
 }
@@ -70,8 +79,8 @@ void FillDCRect(DC &dc, const RECT &r, Pixel p) {
     ForEachClipRect(dc, ToSurface(dc, r), [&](const RECT &c) { FillPixels(*dc.target.surface, c, p); });
 }
 
-void InvertDCRect(DC &dc, const RECT &r) {
-    ForEachClipRect(dc, ToSurface(dc, r), [&](const RECT &c) { InvertPixels(*dc.target.surface, c); });
+void XorDCRect(DC &dc, const RECT &r, Pixel p) {
+    ForEachClipRect(dc, ToSurface(dc, r), [&](const RECT &c) { XorPixels(*dc.target.surface, c, p); });
 }
 
 void SetDCPixel(DC &dc, int x, int y, Pixel p) {

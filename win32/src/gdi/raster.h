@@ -1,5 +1,8 @@
-// The few pixel primitives every GDI call reduces to: fill, invert and
-// glyph masks, each confined to the rectangles a DC may draw in.
+// The few pixel primitives every GDI call reduces to: fill, exclusive or
+// and glyph masks, each confined to the rectangles a DC may draw in.
+// Fills and exclusive ors reach a surface's scaled surface as well, as
+// the same rectangles enlarged; glyph masks are drawn on each at its own
+// size (gdi/text_line.cpp).
 #pragma once
 
 #include <windows.h>
@@ -52,14 +55,15 @@ bool MayDraw(const DC &dc, int x, int y);
 
 // `r` must already lie inside the surface.
 void FillPixels(Surface &s, const RECT &r, Pixel p);
-void InvertPixels(Surface &s, const RECT &r);
+void XorPixels(Surface &s, const RECT &r, Pixel p);
 // Draws an 8-bit coverage mask of w x h with its top left at (x, y),
-// blending `color` over the surface, only inside `clip`.
+// blending `color` over the surface (not its scaled one), only inside
+// `clip`.
 void BlendMask(Surface &s, const RECT &clip, int x, int y, const uint8_t *mask, int w, int h, Pixel color);
 
 // DC coordinates in, clipped drawing out.
 void FillDCRect(DC &dc, const RECT &r, Pixel p);
-void InvertDCRect(DC &dc, const RECT &r);
+void XorDCRect(DC &dc, const RECT &r, Pixel p);
 void SetDCPixel(DC &dc, int x, int y, Pixel p);
 
 }  // namespace w32

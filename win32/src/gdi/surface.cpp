@@ -9,6 +9,9 @@ namespace w32 {
 void Surface::Resize(int newWidth, int newHeight, Pixel fill) {
     newWidth = std::clamp(newWidth, 0, kLargestSurfaceSide);
     newHeight = std::clamp(newHeight, 0, kLargestSurfaceSide);
+    if (scaled) {
+        scaled->Resize(newWidth * scale, newHeight * scale, fill);
+    }
     if (newWidth == width && newHeight == height) {
         return;
     }
@@ -31,6 +34,33 @@ void Surface::Resize(int newWidth, int newHeight, Pixel fill) {
     pixels.swap(resized);
     width = newWidth;
     height = newHeight;
+}
+
+void Surface::SetScale(int n) {
+    n = std::clamp(n, 1, kLargestScale);
+    if (n == scale) {
+        return;
+    }
+    scale = n;
+    if (n == 1) {
+        scaled.reset();
+        return;
+    }
+    scaled = std::make_unique<Surface>();
+    scaled->Resize(width * n, height * n, 0xFFFFFF);
+    for (int y = 0; y < scaled->height; ++y) {
+        const Pixel *from = Row(y / n);
+        Pixel *to = scaled->Row(y);
+        for (int x = 0; x < scaled->width; ++x) {
+            to[x] = from[x / n];
+        }
+    }
+}
+
+RECT ScaledRect(const Surface &s, const RECT &r) {
+    const int n = s.scale;
+    return RECT{std::min(r.left * n, s.scaled->width), std::min(r.top * n, s.scaled->height),
+                std::min(r.right * n, s.scaled->width), std::min(r.bottom * n, s.scaled->height)};
 }
 
 bool ClipRegion::Contains(int x, int y) const {

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace w32 {
@@ -27,18 +28,34 @@ inline COLORREF ColorRefFromPixel(Pixel p) {
 // than any screen shows, so windows are held to it (core/window_placement.cpp).
 constexpr int kLargestSurfaceSide = 8192;
 
+// The largest display scale: screen pixels per layer pixel each way.
+constexpr int kLargestScale = 4;
+
 struct Surface {
     int width = 0;
     int height = 0;
     std::vector<Pixel> pixels;
+    // On a display that scales by more than 1, the same drawing at
+    // `scale` times the resolution (fills and lines enlarged, text drawn
+    // at the larger size): the pixels that reach the screen.  Everything
+    // the program reads, and every coordinate, stays on this surface.
+    int scale = 1;
+    std::unique_ptr<Surface> scaled;
 
     // Changes the size, keeping the pixels that both sizes share and
     // filling the new ones with `fill`; each side is held to
-    // 0..kLargestSurfaceSide.
+    // 0..kLargestSurfaceSide (the scaled surface's as well).
     void Resize(int newWidth, int newHeight, Pixel fill);
+    // Starts (n > 1) or ends (n == 1) the scaled surface, which begins as
+    // this one's pixels enlarged.
+    void SetScale(int n);
     Pixel *Row(int y) { return pixels.data() + size_t(y) * size_t(width); }
     const Pixel *Row(int y) const { return pixels.data() + size_t(y) * size_t(width); }
 };
+
+// `r`, a rectangle inside `s`, on its scaled surface (which it must have),
+// held to that surface.
+RECT ScaledRect(const Surface &s, const RECT &r);
 
 // Rectangles in surface coordinates; a point is inside when it is inside
 // any of them.  An empty list clips everything away.

@@ -60,6 +60,10 @@ void PaintTextLine(DC &dc, Font &font, int x, int y, const PlacedChar *chars, si
     const bool opaque = dc.state.bkMode == OPAQUE;
     const int baseline = sy + int(tm.tmAscent);
     const int thickness = font.LineThickness();
+    // A scaled surface gets each glyph from the larger font, at the pen
+    // positions of this one enlarged, so that the line keeps its geometry.
+    const int n = s.scale;
+    Font *big = s.scaled ? &font.Scaled(n) : nullptr;
 
     ForEachClipRect(dc, bounds, [&](const RECT &c) {
         if (opaque) {
@@ -80,6 +84,15 @@ void PaintTextLine(DC &dc, Font &font, int x, int y, const PlacedChar *chars, si
                     BlendColorGlyph(s, c, pen + g.left, baseline - g.top, g);
                 } else {
                     BlendMask(s, c, pen + g.left, baseline - g.top, g.mask, g.width, g.rows, text);
+                }
+            }
+            if (how.glyphs && big != nullptr) {
+                const Glyph &bg = big->GlyphOf(ch.codePoint);
+                const RECT bc = ScaledRect(s, c);
+                if (bg.mask != nullptr && bg.color) {
+                    BlendColorGlyph(*s.scaled, bc, pen * n + bg.left, baseline * n - bg.top, bg);
+                } else if (bg.mask != nullptr) {
+                    BlendMask(*s.scaled, bc, pen * n + bg.left, baseline * n - bg.top, bg.mask, bg.width, bg.rows, text);
                 }
             }
             if (how.underlines && ch.underlined) {

@@ -79,7 +79,7 @@ BOOL WINAPI InvertRect(HDC dc, const RECT *rect) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    InvertDCRect(*d, *rect);
+    XorDCRect(*d, *rect, 0xFFFFFF);
     return TRUE;
 }
 
@@ -96,7 +96,7 @@ BOOL WINAPI DrawFocusRect(HDC dc, const RECT *rect) {
     const RECT r = *rect;
     auto dot = [&](int x, int y) {
         if (((x + y) & 1) == 0) {
-            InvertDCRect(*d, RECT{x, y, x + 1, y + 1});
+            XorDCRect(*d, RECT{x, y, x + 1, y + 1}, 0xFFFFFF);
         }
     };
     for (int x = r.left; x < r.right; ++x) {

@@ -1,6 +1,6 @@
 // The headless display: a fixed virtual screen of 1024x768 that holds the
 // top-level windows' surfaces.  Nothing is shown; snapshots compose the
-// screen as a user would see it.
+// screen as a user would see it, at the scale W32_SCALE asks for.
 #include <time.h>
 
 #include <algorithm>
@@ -30,6 +30,8 @@ void Beep(void *) {}
 
 SIZE ScreenSizeOf(void *) { return kScreen; }
 
+int ScaleOf(void *) { return ScaleAsked() > 0 ? ScaleAsked() : 1; }
+
 Surface &Screen() {
     static Surface screen;
     return screen;
@@ -41,23 +43,24 @@ DisplayBackend &HeadlessBackend() {
     static DisplayBackend backend{
         "headless", nullptr, Created, Nothing, NothingShown, Nothing, Nothing, Nothing, nullptr, Pump, Beep,
         nullptr, nullptr,  // no desktop clipboard: the layer keeps its own
-        ScreenSizeOf,
+        ScreenSizeOf, ScaleOf,
     };
     return backend;
 }
 
-const Surface &ComposeHeadlessScreen(const std::vector<TopLevelView> &backToFront, SIZE size) {
+const Surface &ComposeHeadlessScreen(const std::vector<TopLevelView> &backToFront, SIZE size, int scale) {
     Surface &screen = Screen();
-    screen.Resize(size.cx, size.cy, 0);
+    screen.Resize(size.cx * scale, size.cy * scale, 0);
     std::fill(screen.pixels.begin(), screen.pixels.end(), PixelFromColorRef(GetSysColor(COLOR_BACKGROUND)));
     for (const TopLevelView &w : backToFront) {
         if (!(w.style & WS_VISIBLE) || w.surface == nullptr) continue;
-        const Surface &s = *w.surface;
+        if (scale > 1 && w.surface->scale != scale) continue;  // not drawn at this scale
+        const Surface &s = scale > 1 ? *w.surface->scaled : *w.surface;
         for (int y = 0; y < s.height; ++y) {
-            int sy = w.rect.top + y;
+            int sy = w.rect.top * scale + y;
             if (sy < 0 || sy >= screen.height) continue;
             for (int x = 0; x < s.width; ++x) {
-                int sx = w.rect.left + x;
+                int sx = w.rect.left * scale + x;
                 if (sx < 0 || sx >= screen.width) continue;
                 screen.Row(sy)[sx] = s.Row(y)[x];
             }

@@ -1,8 +1,13 @@
 // Bringing up the SDL display, and the size of the desktop it shows.
 #include <stdlib.h>
+#include <string.h>
 
+#include <string>
+
+#include <algorithm>
 
 #include "display/sdl/sdl_display.h"
+#include "gdi/surface.h"
 
 // Last: its macros (None, Bool, Status) would clash with the layer's names.
 #include <X11/Xlib.h>
@@ -53,15 +58,25 @@ DisplayBackend *SdlBackend() {
     // A click that activates a window is also a click in it, as on Windows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Frames go straight to the X server; a GPU renderer behind the window
-    // surface costs a tenth of a second at start and gains nothing here.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL 2.26 keeps the libdecor frame of a destroyed Wayland window, and
+    // the compositor's next word to it (a change of focus) reaches freed
+    // memory; windows there get the compositor's own decorations, where it
+    // has them.  SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR=1 in the environment wins.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // Before SDL starts, so that SDL keeps it as the handler it restores.
     sdl::previousXErrorHandler = XSetErrorHandler(sdl::IgnoreVanishedWindows);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     // Gives the desktop back its settings and closes the bus connections.
     atexit(SDL_Quit);
     SDL_StartTextInput();
+    const char *driver = SDL_GetCurrentVideoDriver();
+    sdl::State().wayland = driver != nullptr && strcmp(driver, "wayland") == 0;
+    // On X11 frames go straight to the server; a GPU renderer behind the
+    // window surface costs a tenth of a second at start and gains nothing.
+    // SDL's Wayland driver has no such path: without the renderer its
+    // windows never show.
+    if (driver != nullptr && strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl::State().scale = sdl::ChooseScale();
     static DisplayBackend backend{
         "sdl",
         nullptr,
@@ -77,6 +92,7 @@ DisplayBackend *SdlBackend() {
         sdl::SetClipboard,
         sdl::GetClipboard,
         sdl::ScreenSize,
+        sdl::Scale,
     };
     return &backend;
 }
@@ -86,7 +102,61 @@ namespace sdl {
 SIZE ScreenSize(void *) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return SIZE{1024, 768};
-    return SIZE{bounds.w, bounds.h};
+    return SIZE{std::max(1, ToLayer(bounds.w)), std::max(1, ToLayer(bounds.h))};
+}
+
+int Scale(void *) { return State().scale; }
+
+namespace {
+
+// 1 below 168 dots per inch, 2 from there to 264, and so on: a screen
+// of about 192 is shown at twice the size.
+int ScaleForDpi(double dpi) { return std::clamp(int(dpi / 96 + 0.25), 1, kLargestScale); }
+
+int WholeNumber(const char *text) {
+    if (text == nullptr || *text == '\0') return 0;
+    char *end = nullptr;
+    long n = strtol(text, &end, 10);
+    return *end == '\0' && n >= 1 && n <= kLargestScale ? int(n) : 0;
+}
+
+struct XDensity {
+    double resource = 0;  // Xft.dpi, which desktops set (xrdb) for dense screens
+    double screen = 0;    // the X screen's pixels per inch across
+};
+
+XDensity XDensityOf() {
+    XDensity d;
+    ::Display *x = XOpenDisplay(nullptr);
+    if (x == nullptr) return d;
+    if (const char *resources = XResourceManagerString(x)) {
+        for (const char *line = resources; line != nullptr && *line != '\0';) {
+            const char *next = strchr(line, '\n');
+            if (strncmp(line, "Xft.dpi:", 8) == 0) d.resource = strtod(line + 8, nullptr);
+            line = next != nullptr ? next + 1 : nullptr;
+        }
+    }
+    const int screen = DefaultScreen(x);
+    if (DisplayWidthMM(x, screen) > 0) d.screen = DisplayWidth(x, screen) * 25.4 / DisplayWidthMM(x, screen);
+    XCloseDisplay(x);
+    return d;
+}
+
+}  // namespace
+
+int ChooseScale() {
+    if (int asked = ScaleAsked()) return asked;
+    // A Wayland compositor enlarges the windows of programs that do not
+    // ask for dense buffers (SDL does not here) by itself.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || strcmp(driver, "x11") != 0) return 1;
+    if (int gdk = WholeNumber(getenv("GDK_SCALE"))) return gdk;
+    const XDensity x = XDensityOf();
+    if (x.resource > 0) return ScaleForDpi(x.resource);
+    // The monitor's size as RandR reports it, else the screen's.
+    float horizontal = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &horizontal, nullptr) == 0 && horizontal > 0) return ScaleForDpi(horizontal);
+    return x.screen > 0 ? ScaleForDpi(x.screen) : 1;
 }
 
 }  // namespace sdl

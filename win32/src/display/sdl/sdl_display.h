@@ -34,9 +34,20 @@ struct NativeWindow {
 struct DisplayState {
     std::unordered_map<Uint32, NativeWindow *> byId;
     POINT lastMouse{0, 0};  // screen coordinates of the layer
+    // Desktop pixels per layer pixel: desktop windows, their geometry and
+    // the mouse are the layer's times this.
+    int scale = 1;
+    bool wayland = false;  // SDL drives a Wayland compositor
 };
 
 DisplayState &State();
+
+// Desktop pixels to the layer's, rounding down (also below zero).
+inline int ToLayer(int desktop) {
+    const int n = State().scale;
+    return desktop >= 0 ? desktop / n : -((-desktop + n - 1) / n);
+}
+inline int ToDesktop(int layer) { return layer * State().scale; }
 
 NativeWindow *NativeOf(const TopLevelView &w);
 NativeWindow *NativeById(Uint32 id);
@@ -61,8 +72,13 @@ void WindowRaised(void *data, const TopLevelView &w);
 void CaptionChanged(void *data, const TopLevelView &w);
 void Present(void *data, const TopLevelView &w);
 bool PumpEvents(void *data, std::vector<InputEvent> *out, bool wait, int timeoutMs);
-// The size of the desktop the windows are placed on.
+// The size of the desktop the windows are placed on, in the layer's pixels.
 SIZE ScreenSize(void *data);
+int Scale(void *data);
+// The scale the desktop asks for: W32_SCALE, else (on X11) GDK_SCALE, the
+// Xft.dpi resource or the screen's density (RandR's, else the X
+// screen's), 2 from 168 dots per inch.
+int ChooseScale();
 
 // The Win32 virtual-key code of a key, or 0 when it has none.
 UINT VirtualKeyOf(const SDL_Keysym &key);

@@ -9,7 +9,7 @@ namespace {
 
 POINT ToScreen(const NativeWindow *n, int x, int y) {
     POINT o = ShownOrigin(*n);
-    return POINT{o.x + x, o.y + y};
+    return POINT{o.x + ToLayer(x), o.y + ToLayer(y)};
 }
 
 // The window rectangle that puts the shown part where the desktop has it.
@@ -17,6 +17,10 @@ RECT RectForDesktop(const NativeWindow *n) {
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(n->window, &x, &y);
     SDL_GetWindowSize(n->window, &width, &height);
+    x = ToLayer(x);
+    y = ToLayer(y);
+    width = ToLayer(width);
+    height = ToLayer(height);
     const RECT &r = n->view.rect;
     RECT all{0, 0, r.right - r.left, r.bottom - r.top};
     RECT part = ShownPart(*n);

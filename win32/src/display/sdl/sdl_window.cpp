@@ -85,12 +85,16 @@ void *WindowCreated(void *, const TopLevelView &w) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!n->decorated) flags |= SDL_WINDOW_BORDERLESS;
     if (n->decorated && (w.style & WS_THICKFRAME)) flags |= SDL_WINDOW_RESIZABLE;
-    if (w.popupMenu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    // On Wayland SDL puts a pop-up beside the mouse pointer, not where it
+    // is asked to, and cannot show one at all while the pointer is outside
+    // its windows: menus there are plain windows the compositor places.
+    if (w.popupMenu) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    if (w.popupMenu && !State().wayland) flags |= SDL_WINDOW_POPUP_MENU;
     RECT part = ShownPart(*n);
     POINT at = ShownOrigin(*n);
     int width = std::max(1, int(part.right - part.left));
     int height = std::max(1, int(part.bottom - part.top));
-    n->window = SDL_CreateWindow(w.caption, at.x, at.y, width, height, flags);
+    n->window = SDL_CreateWindow(w.caption, ToDesktop(at.x), ToDesktop(at.y), ToDesktop(width), ToDesktop(height), flags);
     if (n->window == nullptr) {
         // The window lives on without a desktop window; it is never seen.
         delete n;
@@ -138,8 +142,10 @@ void WindowMoved(void *, const TopLevelView &w) {
     // A window the desktop has maximised has the size the desktop gives it.
     if (!(maximized && (flags & SDL_WINDOW_MAXIMIZED))) {
         RECT part = ShownPart(*n);
-        POINT at = ShownOrigin(*n);
-        SDL_Point size{std::max(1, int(part.right - part.left)), std::max(1, int(part.bottom - part.top))};
+        POINT shown = ShownOrigin(*n);
+        SDL_Point at{ToDesktop(shown.x), ToDesktop(shown.y)};
+        SDL_Point size{ToDesktop(std::max(1, int(part.right - part.left))),
+                       ToDesktop(std::max(1, int(part.bottom - part.top)))};
         int cw = 0, ch = 0, cx = 0, cy = 0;
         SDL_GetWindowSize(n->window, &cw, &ch);
         SDL_GetWindowPosition(n->window, &cx, &cy);
@@ -148,7 +154,7 @@ void WindowMoved(void *, const TopLevelView &w) {
             SDL_SetWindowSize(n->window, size.x, size.y);
         }
         if (cx != at.x || cy != at.y) {
-            RememberRequest(n->requestedPositions, SDL_Point{int(at.x), int(at.y)});
+            RememberRequest(n->requestedPositions, at);
             SDL_SetWindowPosition(n->window, at.x, at.y);
         }
     }
@@ -171,9 +177,13 @@ void Present(void *, const TopLevelView &w) {
     if (n == nullptr || w.surface == nullptr || !IsShown(w) || IsMinimized(w)) return;
     SDL_Surface *target = SDL_GetWindowSurface(n->window);
     if (target == nullptr) return;
-    const Surface &s = *w.surface;
+    // A scaled display shows the window's scaled surface.
+    const int scale = State().scale;
+    if (scale > 1 && (w.surface->scaled == nullptr || w.surface->scale != scale)) return;
+    const Surface &s = scale > 1 ? *w.surface->scaled : *w.surface;
     RECT part = ShownPart(*n);
-    SDL_Rect from{int(part.left), int(part.top), int(part.right - part.left), int(part.bottom - part.top)};
+    SDL_Rect from{ToDesktop(part.left), ToDesktop(part.top), ToDesktop(part.right - part.left),
+                  ToDesktop(part.bottom - part.top)};
     // Until the desktop has caught up with a new size, the window may be
     // larger than the surface: that part shows the window colour.
     if (target->w > from.w || target->h > from.h) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 255, 255, 255));

@@ -1,0 +1,156 @@
+// The SDL display on Wayland: the program opens its window on weston's
+// headless back-end, is typed at and clicked through W32_SCRIPT (weston has
+// no tool that injects input), and its pixels are read back with weston's
+// screenshooter.  The compositor places the window itself and draws no
+// frame around it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "desktop.h"
+
+using namespace desktop;
+
+namespace {
+
+// The main window's menu bar and client area on the 1024x768 headless
+// screen: what a desktop window shows of it.
+const Geometry kShownPart{36, 47, 760, 549};
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class WaylandDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Shell("command -v weston").empty()) GTEST_SKIP() << "weston is not installed";
+        char dir[] = "/tmp/wayland-display-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        scratch_ = dir;
+        runtime_ = scratch_ + "/runtime";
+        ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
+        socket_ = "wk-" + std::to_string(getpid());
+        weston_ = fork();
+        if (weston_ == 0) {
+            setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            std::string log = scratch_ + "/weston.log";
+            freopen(log.c_str(), "w", stdout);
+            freopen(log.c_str(), "a", stderr);
+            std::string socket = "--socket=" + socket_, modules = "--modules=" WESTON_SEAT_MODULE;
+            // --debug lets the screenshooter in; pixman renders what it reads.
+            execlp("weston", "weston", "--backend=headless-backend.so", "--use-pixman", "--width=1024",
+                   "--height=768", "--idle-time=0", "--debug", socket.c_str(), modules.c_str(),
+                   static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(weston_, 0);
+        ASSERT_TRUE(WaitFor([&] { return access((runtime_ + "/" + socket_).c_str(), F_OK) == 0; }, 10000))
+            << ReadAll(scratch_ + "/weston.log");
+    }
+    void TearDown() override {
+        if (weston_ > 0) {
+            kill(weston_, SIGTERM);
+            waitpid(weston_, nullptr, 0);
+        }
+        if (!scratch_.empty()) Shell("rm -rf '" + scratch_ + "'");
+    }
+
+    // On Wayland SDL draws through the GL libraries (Mesa), which leak a
+    // little and are unloaded before the leak check, so that no frame names
+    // them; the program's own leaks are checked on the other displays.
+    std::vector<std::string> OnWayland() const {
+        return {"W32_BACKEND=sdl", "SDL_VIDEODRIVER=wayland", "DISPLAY=", "XDG_RUNTIME_DIR=" + runtime_,
+                "WAYLAND_DISPLAY=" + socket_, "WINDIR=" + scratch_, "LSAN_OPTIONS=detect_leaks=0"};
+    }
+
+    // The compositor's whole output, or an empty image.
+    Image Screenshot() {
+        Shell("cd '" + scratch_ + "' && rm -f wayland-screenshot-*.png && env -u DISPLAY XDG_RUNTIME_DIR='" + runtime_ +
+              "' WAYLAND_DISPLAY='" + socket_ + "' timeout 5 weston-screenshooter >>'" + scratch_ + "/screenshooter.log' 2>&1");
+        std::string shot = Shell("ls '" + scratch_ + "'/wayland-screenshot-*.png 2>/dev/null | head -1");
+        if (shot.empty()) return Image{};
+        shot.pop_back();
+        return ReadImage(shot);
+    }
+
+    std::string scratch_, runtime_, socket_;
+    pid_t weston_ = -1;
+};
+
+// Where `part` of `reference` appears in `image`, wherever the compositor
+// placed it; false when it does not appear whole.
+bool FindArea(const Image &image, const Image &reference, Geometry part, int *x, int *y) {
+    for (int top = 0; top + part.height <= image.height; ++top) {
+        for (int left = 0; left + part.width <= image.width; ++left) {
+            bool same = true;
+            for (int dy = 0; same && dy < part.height; ++dy)
+                for (int dx = 0; same && dx < part.width; ++dx)
+                    same = image.At(left + dx, top + dy) == reference.At(part.x + dx, part.y + dy);
+            if (same) {
+                *x = left;
+                *y = top;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(WaylandDisplay, setup_typed_and_pasted_through_the_script_and_the_program_ends_with_status_0) {
+    // Setup... from the menu; into the IP field, copied with Ctrl+C and
+    // pasted into Username; a click on the menu bar's Help; closed.
+    std::string script = scratch_ + "/steps.txt";
+    std::ofstream(script) << "menu \"Database\" \"Setup...\"\nkey Tab\nkey Tab\ntype \"127.0.0.9\"\n"
+                             "key Shift+Home\nkey Ctrl+C\nkey Tab\ntype \"5432\"\nkey Tab\nkey Ctrl+V\nkey Return\n"
+                             "click 80 56\nkey Escape\nclose\n";
+    std::vector<std::string> env = OnWayland();
+    env.push_back("W32_SCRIPT=" + script);
+    Program p = Launch(WKORVORS_EXE, env);
+    EXPECT_EQ(WaitExit(p, 20000), 0);
+    EXPECT_EQ(ReadAll(scratch_ + "/KORVO.INI"), "[Server]\nIP=127.0.0.9\nPort=5432\nUsername=127.0.0.9\n");
+}
+
+TEST_F(WaylandDisplay, main_window_shows_the_headless_pixels_where_the_compositor_puts_it) {
+    std::string snap = scratch_ + "/snap.txt", png = scratch_ + "/headless.png";
+    std::ofstream(snap) << "snapshot \"" << png << "\"\nclose\n";
+    Program h = Launch(WKORVORS_EXE, {"W32_BACKEND=headless", "W32_SCRIPT=" + snap, "WINDIR=" + scratch_});
+    ASSERT_EQ(WaitExit(h, 10000), 0);
+    Image headless = ReadImage(png);
+    ASSERT_EQ(headless.width, 1024);
+
+    Program p = Launch(WKORVORS_EXE, OnWayland());
+    // Ended however the test ends: nothing here can close it.
+    struct Ender {
+        Program &p;
+        ~Ender() {
+            kill(p.pid, SIGTERM);
+            WaitExit(p, 5000);
+        }
+    } ender{p};
+    int x = -1, y = -1;
+    // The menu bar first: cheap to look for while the window appears.
+    Geometry menuBar{kShownPart.x, kShownPart.y, kShownPart.width, 19};
+    Image shot;
+    bool found = WaitFor([&] { return FindArea(shot = Screenshot(), headless, menuBar, &x, &y); }, 10000);
+    ASSERT_TRUE(found) << "the menu bar never appeared on the compositor's output (the last screenshot: " << shot.width
+                       << "x" << shot.height << ") " << ReadAll(scratch_ + "/screenshooter.log").substr(0, 400);
+    Geometry shown{x, y, kShownPart.width, kShownPart.height};
+    bool same = true;
+    for (int dy = 0; same && dy < shown.height; ++dy)
+        for (int dx = 0; same && dx < shown.width; ++dx)
+            same = shot.At(x + dx, y + dy) == headless.At(kShownPart.x + dx, kShownPart.y + dy);
+    EXPECT_TRUE(same) << "the client area differs from the headless render";
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The MariaDB engine as the front knows it: mariadb:// or mysql:// and a
-// host[:port]; a module beside the library.
+// host[:port]; a module beside the library, or linked into it where the
+// build says so (WKORVO32_LINKED_ENGINES).
 #include "front/engines.h"
 #include "front/server_name.h"
 
@@ -20,10 +21,16 @@ bool Claims(std::string_view name, Target &target) {
     return false;
 }
 
+#ifdef WKORVO32_LINKED_ENGINES
+std::unique_ptr<Connection> Connect(const Target &target) { return ConnectMariadb(std::get<NetworkTarget>(target)); }
+#else
+constexpr std::unique_ptr<Connection> (*Connect)(const Target &) = nullptr;
+#endif
+
 }  // namespace
 
 extern const EngineDescription kMariadbEngine{
-    "MariaDB", "mariadb://host[:port]", Claims, true, nullptr, "libwkorvo32_mariadb.so", "korvo_connect_mariadb",
+    "MariaDB", "mariadb://host[:port]", Claims, true, Connect, "libwkorvo32_mariadb.so", "korvo_connect_mariadb",
 };
 
 }  // namespace korvo

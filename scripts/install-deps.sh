@@ -16,7 +16,7 @@ libpq-dev libssl-dev postgresql postgresql-client
 mariadb-server mariadb-client libmariadb-dev
 libsdl2-dev libx11-dev xvfb xauth x11-utils xdotool xclip imagemagick
 valgrind eatmydata
-dpkg-dev tcl zip wine wine64 wine32:i386
+dpkg-dev tcl zip unzip perl openssl wine wine64 wine32:i386
 "
 
 # The Windows build is tested on Wine, whose 32-bit half is an i386

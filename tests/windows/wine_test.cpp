@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <chrono>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,7 +27,9 @@ namespace {
 
 std::ofstream inkReport;
 
-const std::string kWindowsExe = WINDOWS_BUILD_DIR "/WKORVORS.EXE";
+// The program as a user has it: the zip of make windows-package, unpacked.
+const std::string kUnpacked = WORK_DIR "/unpacked";
+const std::string kWindowsExe = kUnpacked + "/WKORVORS.EXE";
 
 std::unique_ptr<WineSession> session;
 WineSession::Outcome started;
@@ -143,12 +147,94 @@ void ExpectSameSheet(const ScreenImage &onLinux, const ScreenImage &onWine) {
     EXPECT_GT(lines, 0) << "the sheet has no field lines";
 }
 
+// Packs the build as make windows-package does and unpacks the zip, once.
+void Unpack() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::system(("rm -rf '" + kUnpacked + "' && '" SOURCE_DIR "/windows/package.sh' '" WINDOWS_BUILD_DIR
+                 "' >/dev/null && unzip -q -d '" + kUnpacked + "' '" WINDOWS_BUILD_DIR "/wkorvors-windows.zip'")
+                    .c_str());
+}
+
+// What a command printed on its standard output.
+std::string Output(const std::string &command) {
+    std::string text;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+// The DLLs a module imports, in upper case.
+std::set<std::string> Imports(const std::string &module) {
+    std::set<std::string> names;
+    std::istringstream lines(Output("i686-w64-mingw32-objdump -p '" + module + "'"));
+    for (std::string line; std::getline(lines, line);) {
+        size_t at = line.find("DLL Name: ");
+        if (at == std::string::npos) continue;
+        std::string name = line.substr(at + 10);
+        for (char &c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+        names.insert(name);
+    }
+    return names;
+}
+
+// The zip holds the program, the library and the two texts, and nothing
+// else: the engines are inside the library, which imports only Windows'
+// own DLLs and exports its ten operations by number alone; both are
+// stripped, and the program carries an icon and a version.
+TEST(WindowsPackage, holds_two_stripped_modules_that_import_only_system_dlls) {
+    Unpack();
+    ASSERT_TRUE(FileExists(kWindowsExe)) << "no package: run make windows";
+    std::istringstream listed(Output("unzip -Z1 '" WINDOWS_BUILD_DIR "/wkorvors-windows.zip'"));
+    std::set<std::string> files;
+    for (std::string line; std::getline(listed, line);) files.insert(line);
+    EXPECT_EQ(files, (std::set<std::string>{"WKORVORS.EXE", "WKORVO32.DLL", "readme.wri", "START.TXT"}));
+
+    const std::set<std::string> system = {"ADVAPI32.DLL", "BCRYPT.DLL", "COMCTL32.DLL", "COMDLG32.DLL",
+                                          "CRYPT32.DLL",  "GDI32.DLL",  "KERNEL32.DLL", "MSVCRT.DLL",
+                                          "OLE32.DLL",    "SECUR32.DLL", "SHELL32.DLL", "SHLWAPI.DLL",
+                                          "USER32.DLL",   "WS2_32.DLL"};
+    std::set<std::string> library = Imports(kUnpacked + "/WKORVO32.DLL");
+    for (const std::string &name : library) EXPECT_TRUE(system.count(name)) << "WKORVO32.DLL imports " << name;
+    // The server engines talk over Windows sockets and TLS from inside.
+    EXPECT_TRUE(library.count("WS2_32.DLL") && library.count("SECUR32.DLL") && library.count("CRYPT32.DLL"));
+    for (const std::string &name : Imports(kWindowsExe))
+        EXPECT_TRUE(system.count(name) || name == "WKORVO32.DLL") << "WKORVORS.EXE imports " << name;
+
+    std::string exports = Output("i686-w64-mingw32-objdump -p '" + kUnpacked + "/WKORVO32.DLL'");
+    std::set<int> ordinals;
+    std::istringstream lines(exports.substr(0, exports.find("[Ordinal/Name Pointer] Table")));
+    for (std::string line; std::getline(lines, line);) {
+        size_t at = line.find("+base[");
+        if (at != std::string::npos) ordinals.insert(std::atoi(line.c_str() + at + 6));
+    }
+    EXPECT_EQ(ordinals, (std::set<int>{1, 2, 3, 7, 8, 10, 11, 12, 13, 21}));
+    size_t names = exports.find("[Ordinal/Name Pointer] Table");
+    ASSERT_NE(names, std::string::npos);
+    std::string nameTable = exports.substr(names, exports.find("\n\n", names) - names);
+    EXPECT_EQ(nameTable.find('['), 0u);
+    EXPECT_EQ(nameTable.find('[', 1), std::string::npos) << "exported by name:\n" << nameTable;
+
+    for (const std::string &module : {kWindowsExe, kUnpacked + "/WKORVO32.DLL"})
+        EXPECT_NE(Output("i686-w64-mingw32-objdump -t '" + module + "'").find("no symbols"), std::string::npos)
+            << module << " is not stripped";
+    std::string resources = Output("i686-w64-mingw32-windres -i '" + kWindowsExe + "' -O rc 2>/dev/null");
+    EXPECT_NE(resources.find("RT_GROUP_ICON"), std::string::npos) << "no icon";
+    EXPECT_NE(resources.find("VERSIONINFO"), std::string::npos) << "no version";
+    EXPECT_NE(resources.find("\"OriginalFilename\", \"WKORVORS.EXE\""), std::string::npos);
+}
+
 class OnWine : public ::testing::Test {
 protected:
     // One X server and prefix for every suite; each test writes the
     // profile it needs.
     static void SetUpTestSuite() {
         if (session) return;
+        Unpack();
         session = std::make_unique<WineSession>();
         started = session->Start(WORK_DIR, startFailure);
     }
@@ -165,7 +251,7 @@ protected:
     }
 
     void Prepare() {
-        ASSERT_TRUE(FileExists(kWindowsExe)) << kWindowsExe << " is missing: run make windows";
+        ASSERT_TRUE(FileExists(kWindowsExe)) << kWindowsExe << " is missing: run make windows-package";
         ASSERT_NE(started, WineSession::Outcome::NoDisplay) << startFailure;
         if (started == WineSession::Outcome::NoWine) {
             std::fprintf(stderr, "\n*** SKIPPED: Wine cannot start at all: %s ***\n\n", startFailure.c_str());
@@ -232,6 +318,75 @@ ScreenImage SheetOnWine(const std::vector<std::string> &keys) {
     EXPECT_EQ(session->WaitForExit(20), 0) << session->ProgramLog();
     return onWine;
 }
+
+// The profile names the server; the program is started once it is there.
+// The demonstration folder is also at C:\My Data\Korvo.
+class OnWineNamed : public OnWine {
+protected:
+    void LaunchWith(const std::string &server) {
+        Prepare();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::string folder = session->WindowsDirectory() + "/../My Data/Korvo";
+        std::system(("mkdir -p '" + folder + "' && cp '" DEMO_SERVER "'/* '" + folder + "/'").c_str());
+        UseProfile(Profile(server, ""));
+        ASSERT_TRUE(session->Launch(kWindowsExe)) << "no main window; Wine said:\n" << session->ProgramLog();
+    }
+    void SetUp() override {}
+};
+
+class OnWineFolder : public OnWineNamed, public ::testing::WithParamInterface<const char *> {
+protected:
+    void SetUp() override { LaunchWith(GetParam()); }
+};
+
+// Windows' own paths name SQLite folders: the sheet is the demonstration
+// server's, as the Linux build draws it.
+TEST_P(OnWineFolder, windows_path_names_a_sqlite_folder) {
+    ScreenImage onWine = SheetOnWine(kSheetKeys);
+    ASSERT_EQ(session->ProgramLog().find("MSGBOX_OnInit"), std::string::npos) << session->ProgramLog();
+    ExpectSameSheet(LinuxSheet(Profile(DEMO_SERVER, ""), kSheetKeys), onWine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OnWineFolder,
+                         ::testing::Values("C:\\My Data\\Korvo", "c:/My Data/Korvo"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.index == 0 ? "drive_path_with_a_space" : "drive_path_with_slashes");
+                         });
+
+struct NameMessage {
+    const char *name;
+    const char *server;
+    const char *message;  // what the message box says
+};
+
+class OnWineNameMessage : public OnWineNamed, public ::testing::WithParamInterface<NameMessage> {
+protected:
+    void SetUp() override { LaunchWith(GetParam().server); }
+};
+
+// As Wine's trace writes a text: each backslash doubled.
+std::string Traced(const std::string &text) {
+    std::string traced;
+    for (char c : text) traced += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return traced;
+}
+
+TEST_P(OnWineNameMessage, connecting_by_the_name_says_which_engine_took_it) {
+    ASSERT_TRUE(session->Press("F10 Down c"));
+    ASSERT_TRUE(session->Press("Return"));
+    EXPECT_NE(session->ProgramLog().find("MSGBOX_OnInit L\"" + Traced(GetParam().message) + "\""), std::string::npos)
+        << session->ProgramLog();
+    session->EndAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OnWineNameMessage,
+    ::testing::Values(NameMessage{"share_path_names_a_sqlite_folder", "\\\\localhost\\none\\korvo",
+                                  "cannot open directory \\\\localhost\\none\\korvo: No such file or directory"},
+                      NameMessage{"unclaimed_name_lists_the_windows_forms", "mariadb://",
+                                  "server name must be sqlite:DIR, a folder path (C:\\..., \\\\server\\share\\..., "
+                                  ".\\, ..\\), host[:port], postgresql://... or mariadb://host[:port]"}),
+    [](const ::testing::TestParamInfo<NameMessage> &info) { return std::string(info.param.name); });
 
 // The servers that the tests start: PostgreSQL taking loopback sessions
 // only over TLS, whose one table has non-ASCII field names, and MariaDB

@@ -4,8 +4,9 @@
 #   OpenSSL (for libpq's TLS), libpq, and MariaDB Connector/C (Schannel).
 # The result is cached outside the checkout, under a key made of the source
 # versions, the compiler and this script, so that a machine builds them
-# once; LINK is made a symbolic link to the cached tree, which holds
-# include/ and lib/ (libpq.a, libssl.a, libcrypto.a, libmariadbclient.a).
+# once; the cached tree, include/ and lib/ (libpq.a, libssl.a,
+# libcrypto.a, libmariadbclient.a), is copied to LINK, so that a cache
+# cleaned away later costs a rebuild and never breaks a build directory.
 # The cache directory is WKORVORS_ENGINE_CACHE, by default
 # /var/tmp/wkorvors-windows-engines.  A tree is filled in a directory of
 # its own and renamed into place when complete, so that an interrupted or
@@ -32,9 +33,10 @@ cache=${WKORVORS_ENGINE_CACHE:-/var/tmp/wkorvors-windows-engines}
 tree=$cache/$key
 
 place_link() {
+    rm -rf "$link" "$link.new"
     mkdir -p "$(dirname "$link")"
-    rm -rf "$link"  # a link, or the empty folders the build tool made
-    ln -s "$tree" "$link"
+    cp -R "$tree" "$link.new"
+    mv "$link.new" "$link"
 }
 
 if [ -f "$tree/complete" ]; then

@@ -73,7 +73,10 @@ build_mariadb() {
     # mysql.h is not.
     perl -0pi -e 's/\* STDCALL\n(mysql_load_plugin\(MYSQL \*mysql, const char \*name, int type, int argc, \.\.\.\))/*\n$1/' \
         "$cc_dir/libmariadb/ma_client_plugin.c.in"
-    grep -q '^mysql_load_plugin(MYSQL' "$cc_dir/libmariadb/ma_client_plugin.c.in"
+    if perl -0ne 'exit(/STDCALL\nmysql_load_plugin\(MYSQL/ ? 0 : 1)' "$cc_dir/libmariadb/ma_client_plugin.c.in"; then
+        echo "the plugin loader's STDCALL is still there" >&2
+        return 1
+    fi
     plugins=""
     for p in DIALOG CLIENT_ED25519 CACHING_SHA2_PASSWORD SHA256_PASSWORD AUTH_GSSAPI_CLIENT \
              MYSQL_CLEAR_PASSWORD MYSQL_OLD_PASSWORD PVIO_NPIPE PVIO_SHMEM; do

@@ -30,6 +30,27 @@ static void TableCommand(HWND window)
     DrawSchemaSheet(window);
 }
 
+/* Opens readme.wri from the program's own folder, wherever the program
+   was started from; with no usable module path, from the current one. */
+static void DisplayReadme(void)
+{
+    char path[MAX_PATH];
+    char command[MAX_PATH + 32];
+    DWORD length = GetModuleFileNameA(NULL, path, sizeof path);
+    int folder = 0;
+    DWORD i;
+
+    if (length > 0 && length < sizeof path) {
+        for (i = 0; i < length; i++)
+            if (path[i] == '\\' || path[i] == '/')
+                folder = (int)i + 1;
+    }
+    path[folder] = '\0';
+    if (folder == 0 || wsprintfA(command, "write \"%sreadme.wri\"", path) <= 0)
+        lstrcpyA(command, "write readme.wri");
+    WinExec(command, SW_SHOW);
+}
+
 LRESULT DispatchCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
     switch (wParam) {
@@ -46,7 +67,7 @@ LRESULT DispatchCommand(HWND window, WPARAM wParam, LPARAM lParam)
         TableCommand(window);
         return 0;
     case CMD_README:
-        WinExec("write readme.wri", SW_SHOW);
+        DisplayReadme();
         return 0;
     case CMD_ABOUT:
         DialogBoxParamA(appInstance, "AboutBox", window, AboutDialogProc, 0);

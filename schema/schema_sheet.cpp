@@ -100,6 +100,21 @@ static UINT CellFormat(int column)
     return column == COLUMN_FIELD ? DT_NOPREFIX : 0;
 }
 
+/* Draws one cell's text.  Names are UTF-8; Windows' GDI draws 8-bit text
+   in the system's code page whatever the process's is, so there the text
+   goes through the wide-character call.  A cell holds at most a name's
+   99 bytes, so never more wide characters than that. */
+static void DrawCell(HDC dc, SheetCell *cell, UINT format)
+{
+#ifdef _WIN32
+    WCHAR wide[SHEET_WORK_BUFFER_SIZE * 2];
+    int count = MultiByteToWideChar(CP_UTF8, 0, cell->text, cell->count, wide, SHEET_WORK_BUFFER_SIZE * 2);
+    DrawTextW(dc, wide, count, &cell->rect, format);
+#else
+    DrawTextA(dc, cell->text, cell->count, &cell->rect, format);
+#endif
+}
+
 void DrawSchemaSheet(HWND mainWindow)
 {
     ResultHandle result;
@@ -128,14 +143,14 @@ void DrawSchemaSheet(HWND mainWindow)
 
     for (column = 0; column < SHEET_COLUMNS; column++) {
         FormHeaderCell(&sheet, column, &cell);
-        DrawTextA(dc, cell.text, cell.count, &cell.rect, 0);
+        DrawCell(dc, &cell, 0);
     }
 
     line = 0;
     while ((field = FetchField(result)) != NULL) {
         for (column = 0; column < SHEET_COLUMNS; column++) {
             FormFieldCell(&sheet, line, column, field, work, &cell);
-            DrawTextA(dc, cell.text, cell.count, &cell.rect, CellFormat(column));
+            DrawCell(dc, &cell, CellFormat(column));
         }
         line++;
     }

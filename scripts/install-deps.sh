@@ -17,7 +17,7 @@ libpq-dev libssl-dev postgresql postgresql-client
 mariadb-server mariadb-client libmariadb-dev galera-4 rsync
 libsdl2-dev libx11-dev xvfb xauth x11-utils x11-xserver-utils xdotool xclip imagemagick weston libweston-10-dev
 valgrind eatmydata
-dpkg-dev tcl zip wine wine64 wine32:i386
+dpkg-dev tcl zip unzip perl openssl wine wine64 wine32:i386
 librsvg2-bin desktop-file-utils
 "
 

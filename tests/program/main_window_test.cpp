@@ -379,7 +379,16 @@ TEST_F(ProgramTest, steps_used_up_end_the_run_with_three) {
     EXPECT_TRUE(w32::robot::UsedUp());
 }
 
-TEST_F(ProgramTest, display_readme_starts_the_opener_on_readme_wri_without_waiting) {
+// readme.wri is the one beside the program, whatever the current folder.
+TEST_F(ProgramTest, display_readme_starts_the_opener_on_the_readme_beside_the_program_without_waiting) {
+    char exe[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    std::string readme = std::string(exe).substr(0, std::string(exe).find_last_of('/') + 1) + "readme.wri";
+    std::string elsewhere = windowsDirectory + "/elsewhere";
+    mkdir(elsewhere.c_str(), 0755);
+    char previous[4096] = {};
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(elsewhere.c_str()), 0);
     std::string opener = windowsDirectory + "/opener.sh";
     std::string args = windowsDirectory + "/opener.args";
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s|' \"$@\" >> '" << args << "'\n";
@@ -393,11 +402,12 @@ TEST_F(ProgramTest, display_readme_starts_the_opener_on_readme_wri_without_waiti
     unsetenv("W32_WRITE");
     // Both starts have run by the time the program ended or shortly after.
     std::string seen;
-    for (int i = 0; i < 200 && seen != "readme.wri|readme.wri|"; ++i) {
+    ASSERT_EQ(chdir(previous), 0);
+    for (int i = 0; i < 200 && seen != readme + "|" + readme + "|"; ++i) {
         usleep(10000);
         std::ifstream in(args);
         seen.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    EXPECT_EQ(seen, "readme.wri|readme.wri|");
+    EXPECT_EQ(seen, readme + "|" + readme + "|");
     EXPECT_TRUE(Calls().empty());
 }

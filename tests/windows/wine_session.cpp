@@ -68,10 +68,10 @@ WineSession::Outcome WineSession::Start(const std::string &workDir, std::string 
 
 std::string WineSession::WindowsDirectory() const { return prefix_ + "/drive_c/windows"; }
 
-bool WineSession::Launch(const std::string &exe) {
+bool WineSession::Launch(const std::string &exe, const std::string &startIn) {
     ScreenImage before = Screenshot();
-    std::string directory = exe.substr(0, exe.find_last_of('/'));
-    std::string name = exe.substr(exe.find_last_of('/') + 1);
+    std::string directory = startIn.empty() ? exe.substr(0, exe.find_last_of('/')) : startIn;
+    std::string name = startIn.empty() ? exe.substr(exe.find_last_of('/') + 1) : exe;
     program_ = fork();
     if (program_ == 0) {
         if (chdir(directory.c_str()) != 0) _exit(126);
@@ -102,6 +102,13 @@ int WineSession::WaitForExit(int seconds) {
     return -1;
 }
 
+void WineSession::EndAll() {
+    Run("wineserver -k >/dev/null 2>&1");
+    if (program_ > 0) waitpid(program_, nullptr, 0);
+    program_ = -1;
+    Run("wineserver -w");
+}
+
 std::string WineSession::ProgramLog() const {
     std::ifstream in(log_);
     std::stringstream text;
@@ -118,6 +125,8 @@ bool WineSession::Press(const std::string &keys) {
     if (Run("xdotool key --delay 100 " + keys) != 0) return false;
     return WaitUntilStill(before, 15);
 }
+
+bool WineSession::Send(const std::string &keys) { return Run("xdotool key --delay 100 " + keys) == 0; }
 
 bool WineSession::WaitUntilStill(const ScreenImage &before, int seconds) {
     ScreenImage last = Screenshot();

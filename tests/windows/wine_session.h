@@ -26,11 +26,13 @@ public:
     // The Windows directory of the prefix, as a Linux path.
     std::string WindowsDirectory() const;
 
-    // Starts `wine exe` in the executable's own directory and waits until
-    // its main window stands still on the screen.
-    bool Launch(const std::string &exe);
+    // Starts `wine exe` in `directory` (by default the executable's own)
+    // and waits until its main window stands still on the screen.
+    bool Launch(const std::string &exe, const std::string &directory = "");
     // The program's exit status, or -1 when it has not ended in time.
     int WaitForExit(int seconds);
+    // Ends every program in the prefix (the program and what it started).
+    void EndAll();
     // What Wine wrote on the program's standard error.
     std::string ProgramLog() const;
 
@@ -38,6 +40,9 @@ public:
     // Sends the keys, then waits until the screen has changed and stands
     // still; false when nothing changed.
     bool Press(const std::string &keys);
+    // Sends the keys and returns at once (for what never stands still, as
+    // a blinking caret).
+    bool Send(const std::string &keys);
 
 private:
     bool WaitUntilStill(const ScreenImage &before, int seconds);

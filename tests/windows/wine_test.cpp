@@ -5,12 +5,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "mariadb_server.h"
+#include "postgres_server.h"
 #include "schema_sheet.h"
 #include "screen_image.h"
 #include "wine_session.h"
@@ -19,7 +27,9 @@ namespace {
 
 std::ofstream inkReport;
 
-const std::string kWindowsExe = WINDOWS_BUILD_DIR "/WKORVORS.EXE";
+// The program as a user has it: the zip of make windows-package, unpacked.
+const std::string kUnpacked = WORK_DIR "/unpacked";
+const std::string kWindowsExe = kUnpacked + "/WKORVORS.EXE";
 
 std::unique_ptr<WineSession> session;
 WineSession::Outcome started;
@@ -33,17 +43,31 @@ std::string WindowsPath(std::string path) {
 
 bool FileExists(const std::string &path) { return access(path.c_str(), R_OK) == 0; }
 
-// Connect, OK, OK, Table, OK: the first database's first table.
-ScreenImage LinuxSheet() {
+// The keys that show a table's sheet: Connect, OK (the profile's server),
+// OK (the first database in the sorted list), Table, OK (the first table).
+const std::vector<std::string> kSheetKeys = {"F10 Down c", "Return", "Return", "F10 Down t", "Return"};
+
+std::string Profile(const std::string &server, const std::string &user) {
+    return "[Server]\r\nIP=" + server + "\r\nPort=\r\nUsername=" + user + "\r\n";
+}
+
+// The Linux build's headless render after the same keys, with the same
+// profile; `environment` is put before the command.
+ScreenImage LinuxSheet(const std::string &profile, const std::vector<std::string> &keys,
+                       const std::string &environment = "") {
     std::string dir = WORK_DIR "/linux-windir";
     std::string png = WORK_DIR "/linux-sheet.png";
-    std::system(("rm -rf '" + dir + "' '" + png + "' && mkdir -p '" + dir + "' && cp '" DEMO_PROFILE "' '" + dir +
-                 "/KORVO.INI'").c_str());
-    std::ofstream(dir + "/sheet.w32") << "key F10\nkey Down\nkey c\nkey Return\nkey Return\n"
-                                         "key F10\nkey Down\nkey t\nkey Return\n"
-                                         "snapshot \"" + png + "\"\nkey F10\nkey Down\nkey x\n";
-    std::string command = "env -u DISPLAY WINDIR='" + dir + "' W32_BACKEND=headless W32_SCRIPT='" + dir +
-                          "/sheet.w32' LD_LIBRARY_PATH='" WKORVO32_DIR "' '" WKORVORS_EXE "'";
+    std::system(("rm -rf '" + dir + "' '" + png + "' && mkdir -p '" + dir + "'").c_str());
+    std::ofstream(dir + "/KORVO.INI") << profile;
+    std::ofstream script(dir + "/sheet.w32");
+    for (const std::string &key : keys) {
+        std::istringstream words(key);
+        for (std::string word; words >> word;) script << "key " << word << "\n";
+    }
+    script << "snapshot \"" + png + "\"\nkey F10\nkey Down\nkey x\n";
+    script.close();
+    std::string command = "env -u DISPLAY " + environment + " WINDIR='" + dir + "' W32_BACKEND=headless W32_SCRIPT='" +
+                          dir + "/sheet.w32' LD_LIBRARY_PATH='" WKORVO32_DIR "' '" WKORVORS_EXE "'";
     int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
     return ReadRgb("convert '" + png + "' -depth 8 rgb:-", kScreenWidth, kScreenHeight);
@@ -87,41 +111,9 @@ void ExpectSameInk(const std::optional<Box> &onLinux, const std::optional<Box> &
     EXPECT_NEAR(onLinux->right, onWine->right, 3) << both;
 }
 
-class OnWine : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        session = std::make_unique<WineSession>();
-        started = session->Start(WORK_DIR, startFailure);
-        if (started != WineSession::Outcome::Ready) return;
-        std::ofstream(session->WindowsDirectory() + "/KORVO.INI")
-            << "[Server]\r\nIP=sqlite:" << WindowsPath(DEMO_SERVER) << "\r\nPort=\r\nUsername=\r\n";
-    }
-    static void TearDownTestSuite() { session.reset(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(FileExists(kWindowsExe)) << kWindowsExe << " is missing: run make windows";
-        ASSERT_NE(started, WineSession::Outcome::NoDisplay) << startFailure;
-        if (started == WineSession::Outcome::NoWine) {
-            std::fprintf(stderr, "\n*** SKIPPED: Wine cannot start at all: %s ***\n\n", startFailure.c_str());
-            GTEST_SKIP() << "Wine cannot start at all: " << startFailure;
-        }
-        ASSERT_TRUE(session->Launch(kWindowsExe)) << "no main window; Wine said:\n" << session->ProgramLog();
-    }
-};
-
-TEST_F(OnWine, sheet_lies_where_the_linux_build_draws_it_and_exit_ends_with_zero) {
-    for (const char *keys : {"F10 Down c", "Return", "Return", "F10 Down t", "Return"})
-        ASSERT_TRUE(session->Press(keys)) << "nothing happened on " << keys << "; Wine said:\n"
-                                          << session->ProgramLog();
-    ScreenImage onWine = session->Screenshot();
-    // Kept for a look when the comparison fails: the screenshot and each cell's ink.
-    std::ofstream(WORK_DIR "/wine-sheet.rgb", std::ios::binary)
-        .write(reinterpret_cast<const char *>(onWine.rgb.data()), std::streamsize(onWine.rgb.size()));
-    inkReport.open(WORK_DIR "/ink-per-cell.txt");
-    ASSERT_TRUE(session->Press("F10 Down x"));
-    EXPECT_EQ(session->WaitForExit(20), 0) << session->ProgramLog();
-
-    ScreenImage onLinux = LinuxSheet();
+// The frame, the header and every field line's cells agree between the
+// Linux render and the Wine screenshot.
+void ExpectSameSheet(const ScreenImage &onLinux, const ScreenImage &onWine) {
     ASSERT_EQ(onLinux.width, kScreenWidth);
     std::optional<Box> frameOnLinux = FindSheetFrame(onLinux);
     std::optional<Box> frameOnWine = FindSheetFrame(onWine);
@@ -155,6 +147,134 @@ TEST_F(OnWine, sheet_lies_where_the_linux_build_draws_it_and_exit_ends_with_zero
     EXPECT_GT(lines, 0) << "the sheet has no field lines";
 }
 
+// Packs the build as make windows-package does and unpacks the zip, once.
+void Unpack() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::system(("rm -rf '" + kUnpacked + "' && '" SOURCE_DIR "/windows/package.sh' '" WINDOWS_BUILD_DIR
+                 "' >/dev/null && unzip -q -d '" + kUnpacked + "' '" WINDOWS_BUILD_DIR "/wkorvors-windows.zip'")
+                    .c_str());
+}
+
+// What a command printed on its standard output.
+std::string Output(const std::string &command) {
+    std::string text;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+// The DLLs a module imports, in upper case.
+std::set<std::string> Imports(const std::string &module) {
+    std::set<std::string> names;
+    std::istringstream lines(Output("i686-w64-mingw32-objdump -p '" + module + "'"));
+    for (std::string line; std::getline(lines, line);) {
+        size_t at = line.find("DLL Name: ");
+        if (at == std::string::npos) continue;
+        std::string name = line.substr(at + 10);
+        for (char &c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+        names.insert(name);
+    }
+    return names;
+}
+
+// The zip holds the program, the library and the two texts, and nothing
+// else: the engines are inside the library, which imports only Windows'
+// own DLLs and exports its ten operations by number alone; both are
+// stripped, and the program carries an icon and a version.
+TEST(WindowsPackage, holds_two_stripped_modules_that_import_only_system_dlls) {
+    Unpack();
+    ASSERT_TRUE(FileExists(kWindowsExe)) << "no package: run make windows";
+    std::istringstream listed(Output("unzip -Z1 '" WINDOWS_BUILD_DIR "/wkorvors-windows.zip'"));
+    std::set<std::string> files;
+    for (std::string line; std::getline(listed, line);) files.insert(line);
+    EXPECT_EQ(files, (std::set<std::string>{"WKORVORS.EXE", "WKORVO32.DLL", "readme.wri", "START.TXT"}));
+
+    const std::set<std::string> system = {"ADVAPI32.DLL", "BCRYPT.DLL", "COMCTL32.DLL", "COMDLG32.DLL",
+                                          "CRYPT32.DLL",  "GDI32.DLL",  "KERNEL32.DLL", "MSVCRT.DLL",
+                                          "OLE32.DLL",    "SECUR32.DLL", "SHELL32.DLL", "SHLWAPI.DLL",
+                                          "USER32.DLL",   "WS2_32.DLL"};
+    std::set<std::string> library = Imports(kUnpacked + "/WKORVO32.DLL");
+    for (const std::string &name : library) EXPECT_TRUE(system.count(name)) << "WKORVO32.DLL imports " << name;
+    // The server engines talk over Windows sockets and TLS from inside.
+    EXPECT_TRUE(library.count("WS2_32.DLL") && library.count("SECUR32.DLL") && library.count("CRYPT32.DLL"));
+    for (const std::string &name : Imports(kWindowsExe))
+        EXPECT_TRUE(system.count(name) || name == "WKORVO32.DLL") << "WKORVORS.EXE imports " << name;
+
+    std::string exports = Output("i686-w64-mingw32-objdump -p '" + kUnpacked + "/WKORVO32.DLL'");
+    std::set<int> ordinals;
+    std::istringstream lines(exports.substr(0, exports.find("[Ordinal/Name Pointer] Table")));
+    for (std::string line; std::getline(lines, line);) {
+        size_t at = line.find("+base[");
+        if (at != std::string::npos) ordinals.insert(std::atoi(line.c_str() + at + 6));
+    }
+    EXPECT_EQ(ordinals, (std::set<int>{1, 2, 3, 7, 8, 10, 11, 12, 13, 21}));
+    size_t names = exports.find("[Ordinal/Name Pointer] Table");
+    ASSERT_NE(names, std::string::npos);
+    std::string nameTable = exports.substr(names, exports.find("\n\n", names) - names);
+    EXPECT_EQ(nameTable.find('['), 0u);
+    EXPECT_EQ(nameTable.find('[', 1), std::string::npos) << "exported by name:\n" << nameTable;
+
+    for (const std::string &module : {kWindowsExe, kUnpacked + "/WKORVO32.DLL"})
+        EXPECT_NE(Output("i686-w64-mingw32-objdump -t '" + module + "'").find("no symbols"), std::string::npos)
+            << module << " is not stripped";
+    std::string resources = Output("i686-w64-mingw32-windres -i '" + kWindowsExe + "' -O rc 2>/dev/null");
+    EXPECT_NE(resources.find("RT_GROUP_ICON"), std::string::npos) << "no icon";
+    EXPECT_NE(resources.find("VERSIONINFO"), std::string::npos) << "no version";
+    EXPECT_NE(resources.find("\"OriginalFilename\", \"WKORVORS.EXE\""), std::string::npos);
+}
+
+class OnWine : public ::testing::Test {
+protected:
+    // One X server and prefix for every suite; each test writes the
+    // profile it needs.
+    static void SetUpTestSuite() {
+        if (session) return;
+        Unpack();
+        session = std::make_unique<WineSession>();
+        started = session->Start(WORK_DIR, startFailure);
+    }
+
+    static void UseProfile(const std::string &profile) {
+        if (started == WineSession::Outcome::Ready) std::ofstream(session->WindowsDirectory() + "/KORVO.INI") << profile;
+    }
+
+    void SetUp() override {
+        UseProfile(Profile("sqlite:" + WindowsPath(DEMO_SERVER), ""));
+        Prepare();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(session->Launch(kWindowsExe)) << "no main window; Wine said:\n" << session->ProgramLog();
+    }
+
+    void Prepare() {
+        ASSERT_TRUE(FileExists(kWindowsExe)) << kWindowsExe << " is missing: run make windows-package";
+        ASSERT_NE(started, WineSession::Outcome::NoDisplay) << startFailure;
+        if (started == WineSession::Outcome::NoWine) {
+            std::fprintf(stderr, "\n*** SKIPPED: Wine cannot start at all: %s ***\n\n", startFailure.c_str());
+            GTEST_SKIP() << "Wine cannot start at all: " << startFailure;
+        }
+    }
+};
+
+TEST_F(OnWine, sheet_lies_where_the_linux_build_draws_it_and_exit_ends_with_zero) {
+    for (const char *keys : {"F10 Down c", "Return", "Return", "F10 Down t", "Return"})
+        ASSERT_TRUE(session->Press(keys)) << "nothing happened on " << keys << "; Wine said:\n"
+                                          << session->ProgramLog();
+    ScreenImage onWine = session->Screenshot();
+    // Kept for a look when the comparison fails: the screenshot and each cell's ink.
+    std::ofstream(WORK_DIR "/wine-sheet.rgb", std::ios::binary)
+        .write(reinterpret_cast<const char *>(onWine.rgb.data()), std::streamsize(onWine.rgb.size()));
+    inkReport.open(WORK_DIR "/ink-per-cell.txt");
+    ASSERT_TRUE(session->Press("F10 Down x"));
+    EXPECT_EQ(session->WaitForExit(20), 0) << session->ProgramLog();
+
+    ExpectSameSheet(LinuxSheet(Profile(DEMO_SERVER, ""), kSheetKeys), onWine);
+}
+
 TEST_F(OnWine, table_before_any_connection_shows_must_select_a_server_first) {
     ASSERT_TRUE(session->Press("F10 Down t"));
     EXPECT_NE(session->ProgramLog().find("MSGBOX_OnInit L\"Must Select a server first\""), std::string::npos)
@@ -163,5 +283,221 @@ TEST_F(OnWine, table_before_any_connection_shows_must_select_a_server_first) {
     ASSERT_TRUE(session->Press("F10 Down x"));
     EXPECT_EQ(session->WaitForExit(20), 0) << session->ProgramLog();
 }
+
+// Help > Display Readme... opens the readme beside the program when the
+// program was started from another folder: Write shows it, with no
+// message that the file could not be opened.
+TEST_F(OnWine, display_readme_opens_the_readme_beside_the_program_started_from_elsewhere) {
+    ASSERT_TRUE(session->Press("F10 Down x"));
+    ASSERT_EQ(session->WaitForExit(20), 0) << session->ProgramLog();
+    std::string elsewhere = WORK_DIR "/elsewhere";
+    std::system(("mkdir -p '" + elsewhere + "'").c_str());
+    ASSERT_TRUE(session->Launch(kWindowsExe, elsewhere)) << "no main window; Wine said:\n" << session->ProgramLog();
+    ScreenImage before = session->Screenshot();
+    ASSERT_TRUE(session->Send("F10 Right Down Return"));
+    // Write takes a few seconds to start; its caret blinks from then on.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    ScreenImage shown = session->Screenshot();
+    EXPECT_FALSE(shown == before) << "no window appeared";
+    std::ofstream(WORK_DIR "/wine-readme.rgb", std::ios::binary)
+        .write(reinterpret_cast<const char *>(shown.rgb.data()), std::streamsize(shown.rgb.size()));
+    EXPECT_EQ(session->ProgramLog().find("MSGBOX_OnInit"), std::string::npos) << session->ProgramLog();
+    session->EndAll();
+}
+
+// Shows a sheet on Wine with the keys, takes the screenshot, exits.
+ScreenImage SheetOnWine(const std::vector<std::string> &keys) {
+    for (const std::string &key : keys) {
+        EXPECT_TRUE(session->Press(key)) << "nothing happened on " << key << "; Wine said:\n" << session->ProgramLog();
+    }
+    ScreenImage onWine = session->Screenshot();
+    // Kept for a look when the comparison fails.
+    std::ofstream(WORK_DIR "/wine-sheet.rgb", std::ios::binary)
+        .write(reinterpret_cast<const char *>(onWine.rgb.data()), std::streamsize(onWine.rgb.size()));
+    EXPECT_TRUE(session->Press("F10 Down x"));
+    EXPECT_EQ(session->WaitForExit(20), 0) << session->ProgramLog();
+    return onWine;
+}
+
+// The profile names the server; the program is started once it is there.
+// The demonstration folder is also at C:\My Data\Korvo.
+class OnWineNamed : public OnWine {
+protected:
+    void LaunchWith(const std::string &server) {
+        Prepare();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::string folder = session->WindowsDirectory() + "/../My Data/Korvo";
+        std::system(("mkdir -p '" + folder + "' && cp '" DEMO_SERVER "'/* '" + folder + "/'").c_str());
+        UseProfile(Profile(server, ""));
+        ASSERT_TRUE(session->Launch(kWindowsExe)) << "no main window; Wine said:\n" << session->ProgramLog();
+    }
+    void SetUp() override {}
+};
+
+class OnWineFolder : public OnWineNamed, public ::testing::WithParamInterface<const char *> {
+protected:
+    void SetUp() override { LaunchWith(GetParam()); }
+};
+
+// Windows' own paths name SQLite folders: the sheet is the demonstration
+// server's, as the Linux build draws it.
+TEST_P(OnWineFolder, windows_path_names_a_sqlite_folder) {
+    ScreenImage onWine = SheetOnWine(kSheetKeys);
+    ASSERT_EQ(session->ProgramLog().find("MSGBOX_OnInit"), std::string::npos) << session->ProgramLog();
+    ExpectSameSheet(LinuxSheet(Profile(DEMO_SERVER, ""), kSheetKeys), onWine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OnWineFolder,
+                         ::testing::Values("C:\\My Data\\Korvo", "c:/My Data/Korvo"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.index == 0 ? "drive_path_with_a_space" : "drive_path_with_slashes");
+                         });
+
+struct NameMessage {
+    const char *name;
+    const char *server;
+    const char *message;  // what the message box says
+};
+
+class OnWineNameMessage : public OnWineNamed, public ::testing::WithParamInterface<NameMessage> {
+protected:
+    void SetUp() override { LaunchWith(GetParam().server); }
+};
+
+// As Wine's trace writes a text: each backslash doubled.
+std::string Traced(const std::string &text) {
+    std::string traced;
+    for (char c : text) traced += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return traced;
+}
+
+TEST_P(OnWineNameMessage, connecting_by_the_name_says_which_engine_took_it) {
+    ASSERT_TRUE(session->Press("F10 Down c"));
+    ASSERT_TRUE(session->Press("Return"));
+    EXPECT_NE(session->ProgramLog().find("MSGBOX_OnInit L\"" + Traced(GetParam().message) + "\""), std::string::npos)
+        << session->ProgramLog();
+    session->EndAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OnWineNameMessage,
+    ::testing::Values(NameMessage{"share_path_names_a_sqlite_folder", "\\\\localhost\\none\\korvo",
+                                  "cannot open directory \\\\localhost\\none\\korvo: No such file or directory"},
+                      NameMessage{"unclaimed_name_lists_the_windows_forms", "mariadb://",
+                                  "server name must be sqlite:DIR, a folder path (C:\\..., \\\\server\\share\\..., "
+                                  ".\\, ..\\), host[:port], postgresql://... or mariadb://host[:port]"}),
+    [](const ::testing::TestParamInfo<NameMessage> &info) { return std::string(info.param.name); });
+
+// The servers that the tests start: PostgreSQL taking loopback sessions
+// only over TLS, whose one table has non-ASCII field names, and MariaDB
+// checking passwords, for a user whose password only an option file gives
+// and whose one database sorts before information_schema.
+korvo_test::PostgresServer *postgres;
+korvo_test::MariadbServer *mariadb;
+std::string serverFailure;
+constexpr const char *kMariadbPassword = "kennwort-9";
+
+// The user that Wine maps the Linux one to, as in C:\users\NAME.
+std::string UserName() {
+    const char *user = std::getenv("USER");
+    if (user == nullptr || *user == '\0') user = std::getenv("LOGNAME");
+    return user != nullptr && *user != '\0' ? user : "root";
+}
+
+std::string OptionFile() {
+    return std::string("[client]\r\nuser=kasse\r\npassword=") + kMariadbPassword + "\r\n";
+}
+
+struct ServerCase {
+    const char *name;
+    std::string (*serverName)(int port);  // as typed on either system
+    bool isMariadb;
+    const char *user;  // the profile's "Username"
+};
+
+std::string HostPort(int port) { return "127.0.0.1:" + std::to_string(port); }
+std::string TlsRequired(int port) {
+    return "postgresql://korvo@127.0.0.1:" + std::to_string(port) + "/?sslmode=require";
+}
+// The server's certificate is the root that libpq trusts by default:
+// %APPDATA%\postgresql\root.crt on Windows, PGSSLROOTCERT here.
+std::string Verified(int port) {
+    return "postgresql://korvo@127.0.0.1:" + std::to_string(port) + "/?sslmode=verify-full";
+}
+std::string Mariadb(int port) { return "mariadb://127.0.0.1:" + std::to_string(port); }
+
+class OnWineAgainstServers : public OnWine, public ::testing::WithParamInterface<ServerCase> {
+protected:
+    static void SetUpTestSuite() {
+        OnWine::SetUpTestSuite();
+        try {
+            postgres = new korvo_test::PostgresServer;
+            postgres->RequireTls();
+            postgres->Start();
+            // Letters that both System fonts draw equally wide (their ß is
+            // not), so that only a wrong decoding moves a cell's ink.
+            postgres->Execute("postgres", "CREATE TABLE \"Öffnungszeiten\" (tag text PRIMARY KEY, "
+                                          "\"öffnet\" time NOT NULL, \"geändert\" timestamp)");
+            mariadb = new korvo_test::MariadbServer;
+            mariadb->CheckGrants();
+            mariadb->Start();
+            mariadb->Execute("", "INSTALL SONAME 'auth_ed25519'; CREATE DATABASE bistro; "
+                                 "CREATE TABLE bistro.bon (nummer INT PRIMARY KEY, betrag DECIMAL(8,2) NOT NULL, "
+                                 "kunde VARCHAR(40)); CREATE USER kasse@'%' IDENTIFIED VIA ed25519 USING "
+                                 "PASSWORD('" + std::string(kMariadbPassword) + "'); "
+                                 "GRANT SELECT ON bistro.* TO kasse@'%'");
+        } catch (const std::exception &failure) {
+            serverFailure = failure.what();
+        }
+        if (started != WineSession::Outcome::Ready) return;
+        std::ofstream(session->WindowsDirectory() + "/my.ini") << OptionFile();
+        if (postgres != nullptr && !postgres->certificate().empty()) {
+            std::string roaming = session->WindowsDirectory() + "/../users/" + UserName() + "/AppData/Roaming";
+            std::system(("mkdir -p '" + roaming + "/postgresql' && cp '" + postgres->certificate() + "' '" + roaming +
+                         "/postgresql/root.crt'").c_str());
+        }
+    }
+    static void TearDownTestSuite() {
+        delete postgres;
+        delete mariadb;
+        postgres = nullptr;
+        mariadb = nullptr;
+        if (started == WineSession::Outcome::Ready) std::remove((session->WindowsDirectory() + "/my.ini").c_str());
+    }
+
+    void SetUp() override {
+        Prepare();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(serverFailure, "");
+        const ServerCase &server = GetParam();
+        int port = server.isMariadb ? mariadb->port() : postgres->port();
+        UseProfile(Profile(server.serverName(port), server.user));
+        ASSERT_TRUE(session->Launch(kWindowsExe)) << "no main window; Wine said:\n" << session->ProgramLog();
+    }
+};
+
+// The Windows build reaches each server and draws the sheet of its table
+// as the Linux build draws it, non-ASCII field names included.
+TEST_P(OnWineAgainstServers, sheet_of_a_server_table_lies_where_the_linux_build_draws_it) {
+    const ServerCase &server = GetParam();
+    const std::vector<std::string> &keys = kSheetKeys;
+    ScreenImage onWine = SheetOnWine(keys);
+    ASSERT_EQ(session->ProgramLog().find("MSGBOX_OnInit"), std::string::npos) << session->ProgramLog();
+    int port = server.isMariadb ? mariadb->port() : postgres->port();
+    std::string options = WORK_DIR "/linux-options";
+    std::system(("mkdir -p '" + options + "'").c_str());
+    std::ofstream(options + "/my.cnf") << OptionFile();
+    ExpectSameSheet(LinuxSheet(Profile(server.serverName(port), server.user), keys,
+                               "MARIADB_HOME='" + options + "' PGSSLROOTCERT='" + postgres->certificate() + "'"),
+                    onWine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, OnWineAgainstServers,
+    ::testing::Values(ServerCase{"postgresql_by_host_and_port", HostPort, false, "korvo"},
+                      ServerCase{"postgresql_over_tls_required", TlsRequired, false, ""},
+                      ServerCase{"postgresql_over_tls_verified", Verified, false, ""},
+                      ServerCase{"mariadb_with_the_password_of_its_option_file", Mariadb, true, ""}),
+    [](const ::testing::TestParamInfo<ServerCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

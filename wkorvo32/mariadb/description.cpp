@@ -1,6 +1,7 @@
 // The MariaDB engine as the front knows it: mariadb:// or mysql:// and a
 // host[:port], or several separated by commas; a module beside the
-// library.
+// library, or linked into it where the build says so
+// (WKORVO32_LINKED_ENGINES).
 #include "front/engines.h"
 #include "front/server_name.h"
 
@@ -21,10 +22,16 @@ bool Claims(std::string_view name, Target &target) {
     return false;
 }
 
+#ifdef WKORVO32_LINKED_ENGINES
+std::unique_ptr<Connection> Connect(const Target &target) { return ConnectMariadb(std::get<NetworkTarget>(target)); }
+#else
+constexpr std::unique_ptr<Connection> (*Connect)(const Target &) = nullptr;
+#endif
+
 }  // namespace
 
 extern const EngineDescription kMariadbEngine{
-    "MariaDB", "mariadb://host[:port]", Claims, true, nullptr, "libwkorvo32_mariadb.so", "korvo_connect_mariadb",
+    "MariaDB", "mariadb://host[:port]", Claims, true, Connect, "libwkorvo32_mariadb.so", "korvo_connect_mariadb",
 };
 
 }  // namespace korvo

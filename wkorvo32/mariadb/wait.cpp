@@ -3,13 +3,11 @@
 // option file can change.  The connect time-out an option file may change
 // ("connect-timeout", 0 for ever), so the engine connects through the
 // non-blocking calls and waits on the socket here, with its own deadline.
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <string>
 
+#include "front/socket_wait.h"
 #include "mariadb/engine.h"
 
 namespace korvo::mariadb {
@@ -22,22 +20,22 @@ using Clock = std::chrono::steady_clock;
 // for, or MYSQL_WAIT_TIMEOUT once the library's own time-out or our
 // deadline has passed.
 int Wait(MYSQL *mysql, int asked, Clock::time_point deadline) {
-    short events = static_cast<short>(((asked & MYSQL_WAIT_READ) ? POLLIN : 0) |
-                                      ((asked & MYSQL_WAIT_WRITE) ? POLLOUT : 0) |
-                                      ((asked & MYSQL_WAIT_EXCEPT) ? POLLPRI : 0));
+    int events = ((asked & MYSQL_WAIT_READ) ? kSocketRead : 0) | ((asked & MYSQL_WAIT_WRITE) ? kSocketWrite : 0) |
+                 ((asked & MYSQL_WAIT_EXCEPT) ? kSocketPriority : 0);
     Clock::time_point until = deadline;
     if (asked & MYSQL_WAIT_TIMEOUT)
         until = std::min(until, Clock::now() + std::chrono::milliseconds(mysql_get_timeout_value_ms(mysql)));
     for (;;) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
         if (left <= 0) return MYSQL_WAIT_TIMEOUT;
-        pollfd ready{mysql_get_socket(mysql), events, 0};
-        int count = poll(&ready, 1, static_cast<int>(std::min<long long>(left, 60'000)));
-        if (count < 0 && errno != EINTR) return MYSQL_WAIT_TIMEOUT;
-        if (count <= 0) continue;
-        return ((ready.revents & (POLLIN | POLLHUP | POLLERR)) ? MYSQL_WAIT_READ : 0) |
-               ((ready.revents & (POLLOUT | POLLHUP | POLLERR)) ? MYSQL_WAIT_WRITE : 0) |
-               ((ready.revents & POLLPRI) ? MYSQL_WAIT_EXCEPT : 0);
+        auto socket = static_cast<std::intptr_t>(mysql_get_socket(mysql));
+        int happened = WaitOnSocket(socket, events, static_cast<int>(std::min<long long>(left, 60'000)));
+        if (happened == 0) continue;
+        // A socket gone bad is ready both ways: the next read or write
+        // tells the library what happened.
+        return ((happened & (kSocketRead | kSocketError)) ? MYSQL_WAIT_READ : 0) |
+               ((happened & (kSocketWrite | kSocketError)) ? MYSQL_WAIT_WRITE : 0) |
+               ((happened & kSocketPriority) ? MYSQL_WAIT_EXCEPT : 0);
     }
 }
 

@@ -2,17 +2,15 @@
 // while a session opens, the reply time-out on every wait after that.
 // libpq's own calls wait without a bound once the session is open, so the
 // engine drives the connection through the asynchronous calls and waits on
-// the socket here, with poll() and a deadline.
+// the socket here, with a deadline.
 #include <openssl/ssl.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "front/socket_wait.h"
 #include "postgresql/engine.h"
 
 namespace korvo::postgresql {
@@ -25,7 +23,7 @@ std::string NoAnswerWithin(int seconds) {
     return "the server did not answer within " + std::to_string(seconds) + " seconds";
 }
 
-// Data the TLS layer has already read off the socket, which poll() on the
+// Data the TLS layer has already read off the socket, which a wait on the
 // socket does not see.
 bool PendingInTls(PGconn *conn) {
     if (!PQsslInUse(conn)) return false;
@@ -36,16 +34,14 @@ bool PendingInTls(PGconn *conn) {
 // Waits until the socket is ready for one of the events; false once the
 // deadline has passed.  A socket gone bad counts as ready, so that the
 // next libpq call reports what happened.
-bool Ready(PGconn *conn, short events, Clock::time_point deadline) {
-    if ((events & POLLIN) && PendingInTls(conn)) return true;
+bool Ready(PGconn *conn, int events, Clock::time_point deadline) {
+    if ((events & kSocketRead) && PendingInTls(conn)) return true;
     int socket = PQsocket(conn);
     if (socket < 0) return true;
     for (;;) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return false;
-        pollfd ready{socket, events, 0};
-        int count = poll(&ready, 1, static_cast<int>(std::min<long long>(left, 60'000)));
-        if (count > 0 || (count < 0 && errno != EINTR)) return true;
+        if (WaitOnSocket(socket, events, static_cast<int>(std::min<long long>(left, 60'000))) != 0) return true;
     }
 }
 
@@ -54,7 +50,7 @@ bool Ready(PGconn *conn, short events, Clock::time_point deadline) {
 // connection end, so that every later command fails at once ("no
 // connection to the server") and closing sends nothing.
 [[noreturn]] void GiveUp(PGconn *conn, int seconds) {
-    if (PQsocket(conn) >= 0) shutdown(PQsocket(conn), SHUT_RDWR);
+    if (PQsocket(conn) >= 0) ShutDownSocket(PQsocket(conn));
     PQconsumeInput(conn);
     while (PGresult *result = PQgetResult(conn)) PQclear(result);
     Fail(NoAnswerWithin(seconds));
@@ -65,7 +61,7 @@ void Flush(PGconn *conn, Clock::time_point deadline) {
     for (;;) {
         int left = PQflush(conn);
         if (left <= 0) return;  // sent, or failed: the result says which
-        if (!Ready(conn, POLLIN | POLLOUT, deadline)) GiveUp(conn, kReplySeconds);
+        if (!Ready(conn, kSocketRead | kSocketWrite, deadline)) GiveUp(conn, kReplySeconds);
         if (PQconsumeInput(conn) == 0) return;
     }
 }
@@ -95,7 +91,7 @@ void FinishConnecting(PGconn *conn) {
     PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
     while (polling != PGRES_POLLING_OK) {
         if (polling == PGRES_POLLING_FAILED) FailWith(conn, nullptr);
-        if (!Ready(conn, polling == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline)) {
+        if (!Ready(conn, polling == PGRES_POLLING_READING ? kSocketRead : kSocketWrite, deadline)) {
             // libpq has already named the server it was trying, as in its
             // own failures ("connection to server at ... failed: ").
             Fail(PQerrorMessage(conn) + NoAnswerWithin(seconds));
@@ -112,7 +108,7 @@ QueryResult AwaitReply(PGconn *conn) {
     QueryResult last;
     for (;;) {
         while (PQisBusy(conn)) {
-            if (!Ready(conn, POLLIN, deadline)) GiveUp(conn, kReplySeconds);
+            if (!Ready(conn, kSocketRead, deadline)) GiveUp(conn, kReplySeconds);
             if (PQconsumeInput(conn) == 0) break;
         }
         PGresult *result = PQgetResult(conn);

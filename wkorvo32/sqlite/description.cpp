@@ -1,11 +1,28 @@
 // The SQLite engine as the front knows it: a directory of database files,
-// named sqlite:DIR or by a path; linked into the library.
+// named sqlite:DIR or by a path (on Windows also C:\..., \\server\share\...,
+// .\ and ..\); linked into the library.
 #include "front/engines.h"
 #include "front/server_name.h"
 
 namespace korvo {
 
 namespace {
+
+#ifdef _WIN32
+constexpr const char *kForms = "sqlite:DIR, a folder path (C:\\..., \\\\server\\share\\..., .\\, ..\\)";
+
+// A drive's path (C:\ or C:/), a share's (\\server\share) or one
+// relative to the current folder.
+bool IsWindowsPath(std::string_view name) {
+    bool drive = name.size() >= 3 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')) &&
+                 name[1] == ':' && (name[2] == '\\' || name[2] == '/');
+    return drive || StartsWith(name, "\\\\") || StartsWith(name, ".\\") || StartsWith(name, "..\\");
+}
+#else
+constexpr const char *kForms = "sqlite:DIR, a directory path (/, ./, ../, ~/)";
+
+bool IsWindowsPath(std::string_view) { return false; }
+#endif
 
 bool Claims(std::string_view name, Target &target) {
     if (StartsWith(name, "sqlite:")) {
@@ -14,7 +31,8 @@ bool Claims(std::string_view name, Target &target) {
         target = SqliteTarget{ExpandHome(directory)};
         return true;
     }
-    if (StartsWith(name, "/") || StartsWith(name, "./") || StartsWith(name, "../") || StartsWith(name, "~/")) {
+    if (StartsWith(name, "/") || StartsWith(name, "./") || StartsWith(name, "../") || StartsWith(name, "~/") ||
+        IsWindowsPath(name)) {
         target = SqliteTarget{ExpandHome(name)};
         return true;
     }
@@ -26,7 +44,7 @@ std::unique_ptr<Connection> Connect(const Target &target) { return ConnectSqlite
 }  // namespace
 
 extern const EngineDescription kSqliteEngine{
-    "SQLite", "sqlite:DIR, a directory path (/, ./, ../, ~/)", Claims, false, Connect, nullptr, nullptr,
+    "SQLite", kForms, Claims, false, Connect, nullptr, nullptr,
 };
 
 }  // namespace korvo

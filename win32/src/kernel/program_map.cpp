@@ -83,10 +83,23 @@ std::string ProgramDirectory() {
 // programs here are, a name not found there is looked for beside the
 // program and then in its data folder (share/<program>/ of an installed
 // tree, found from the program's own place so that the tree may move).
+//
+// A Windows program also names its files by its own folder (from
+// GetModuleFileNameA); in an installed tree such a file lives in the data
+// folder instead, and is taken from there when it is not beside the program.
 std::string FindProgramFile(const std::string &name) {
-    if (name.empty() || name[0] == '-' || name.find_first_of("/\\") != std::string::npos) return name;
-    if (access(name.c_str(), F_OK) == 0) return name;
+    if (name.empty() || name[0] == '-') return name;
     std::string dir = ProgramDirectory();
+    bool besideProgram = !dir.empty() && name.size() > dir.size() && name.compare(0, dir.size(), dir) == 0 &&
+                         name.find('/', dir.size()) == std::string::npos;
+    if (besideProgram) {
+        if (access(name.c_str(), F_OK) == 0) return name;
+        char found[PATH_MAX];
+        std::string data = dir + W32_DATA_FROM_PROGRAM "/" + ProgramName() + "/" + name.substr(dir.size());
+        return realpath(data.c_str(), found) != nullptr ? std::string(found) : name;
+    }
+    if (name.find_first_of("/\\") != std::string::npos) return name;
+    if (access(name.c_str(), F_OK) == 0) return name;
     if (dir.empty()) return name;
     for (const std::string &place : {dir, dir + W32_DATA_FROM_PROGRAM "/" + ProgramName() + "/"}) {
         char found[PATH_MAX];

@@ -15,6 +15,9 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <dlfcn.h>
+#include <stdio.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -28,12 +31,111 @@ namespace w32 {
 // ---- libraries --------------------------------------------------------------
 namespace {
 
+// FreeType and fontconfig are loaded when the first face is wanted, not
+// at start: a window shown before any text is drawn maps and relocates
+// neither them nor the libraries they bring (expat, zlib, libpng, brotli).
+struct FontCalls {
+    decltype(&::FT_Init_FreeType) FT_Init_FreeType;
+    decltype(&::FT_New_Face) FT_New_Face;
+    decltype(&::FT_Done_Face) FT_Done_Face;
+    decltype(&::FT_Get_Sfnt_Table) FT_Get_Sfnt_Table;
+    decltype(&::FT_Set_Pixel_Sizes) FT_Set_Pixel_Sizes;
+    decltype(&::FT_Select_Size) FT_Select_Size;
+    decltype(&::FT_Get_Char_Index) FT_Get_Char_Index;
+    decltype(&::FT_Load_Glyph) FT_Load_Glyph;
+    decltype(&::FT_GlyphSlot_Oblique) FT_GlyphSlot_Oblique;
+    decltype(&::FT_GlyphSlot_Embolden) FT_GlyphSlot_Embolden;
+    decltype(&::FT_Render_Glyph) FT_Render_Glyph;
+    decltype(&::FcConfigCreate) FcConfigCreate;
+    decltype(&::FcConfigParseAndLoadFromMemory) FcConfigParseAndLoadFromMemory;
+    decltype(&::FcConfigBuildFonts) FcConfigBuildFonts;
+    decltype(&::FcConfigDestroy) FcConfigDestroy;
+    decltype(&::FcPatternCreate) FcPatternCreate;
+    decltype(&::FcPatternAddString) FcPatternAddString;
+    decltype(&::FcPatternAddInteger) FcPatternAddInteger;
+    decltype(&::FcPatternAddBool) FcPatternAddBool;
+    decltype(&::FcPatternAddCharSet) FcPatternAddCharSet;
+    decltype(&::FcConfigSubstitute) FcConfigSubstitute;
+    decltype(&::FcDefaultSubstitute) FcDefaultSubstitute;
+    decltype(&::FcFontMatch) FcFontMatch;
+    decltype(&::FcPatternGetString) FcPatternGetString;
+    decltype(&::FcPatternGetInteger) FcPatternGetInteger;
+    decltype(&::FcPatternGetCharSet) FcPatternGetCharSet;
+    decltype(&::FcPatternDestroy) FcPatternDestroy;
+    decltype(&::FcCharSetCreate) FcCharSetCreate;
+    decltype(&::FcCharSetAddChar) FcCharSetAddChar;
+    decltype(&::FcCharSetDestroy) FcCharSetDestroy;
+    decltype(&::FcCharSetHasChar) FcCharSetHasChar;
+    decltype(&::FcCharSetCopy) FcCharSetCopy;
+};
+
+template <typename F>
+bool Bind(void *library, const char *name, F &out) {
+    out = reinterpret_cast<F>(dlsym(library, name));
+    return out != nullptr;
+}
+
+bool LoadFontCalls(FontCalls &calls) {
+    void *freetype = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
+    void *fontconfig = freetype != nullptr ? dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (fontconfig == nullptr) {
+        fprintf(stderr, "no fonts: %s\n", dlerror());
+        return false;
+    }
+    bool ok =
+           Bind(freetype, "FT_Init_FreeType", calls.FT_Init_FreeType) &&
+           Bind(freetype, "FT_New_Face", calls.FT_New_Face) &&
+           Bind(freetype, "FT_Done_Face", calls.FT_Done_Face) &&
+           Bind(freetype, "FT_Get_Sfnt_Table", calls.FT_Get_Sfnt_Table) &&
+           Bind(freetype, "FT_Set_Pixel_Sizes", calls.FT_Set_Pixel_Sizes) &&
+           Bind(freetype, "FT_Select_Size", calls.FT_Select_Size) &&
+           Bind(freetype, "FT_Get_Char_Index", calls.FT_Get_Char_Index) &&
+           Bind(freetype, "FT_Load_Glyph", calls.FT_Load_Glyph) &&
+           Bind(freetype, "FT_GlyphSlot_Oblique", calls.FT_GlyphSlot_Oblique) &&
+           Bind(freetype, "FT_GlyphSlot_Embolden", calls.FT_GlyphSlot_Embolden) &&
+           Bind(freetype, "FT_Render_Glyph", calls.FT_Render_Glyph) &&
+           Bind(fontconfig, "FcConfigCreate", calls.FcConfigCreate) &&
+           Bind(fontconfig, "FcConfigParseAndLoadFromMemory", calls.FcConfigParseAndLoadFromMemory) &&
+           Bind(fontconfig, "FcConfigBuildFonts", calls.FcConfigBuildFonts) &&
+           Bind(fontconfig, "FcConfigDestroy", calls.FcConfigDestroy) &&
+           Bind(fontconfig, "FcPatternCreate", calls.FcPatternCreate) &&
+           Bind(fontconfig, "FcPatternAddString", calls.FcPatternAddString) &&
+           Bind(fontconfig, "FcPatternAddInteger", calls.FcPatternAddInteger) &&
+           Bind(fontconfig, "FcPatternAddBool", calls.FcPatternAddBool) &&
+           Bind(fontconfig, "FcPatternAddCharSet", calls.FcPatternAddCharSet) &&
+           Bind(fontconfig, "FcConfigSubstitute", calls.FcConfigSubstitute) &&
+           Bind(fontconfig, "FcDefaultSubstitute", calls.FcDefaultSubstitute) &&
+           Bind(fontconfig, "FcFontMatch", calls.FcFontMatch) &&
+           Bind(fontconfig, "FcPatternGetString", calls.FcPatternGetString) &&
+           Bind(fontconfig, "FcPatternGetInteger", calls.FcPatternGetInteger) &&
+           Bind(fontconfig, "FcPatternGetCharSet", calls.FcPatternGetCharSet) &&
+           Bind(fontconfig, "FcPatternDestroy", calls.FcPatternDestroy) &&
+           Bind(fontconfig, "FcCharSetCreate", calls.FcCharSetCreate) &&
+           Bind(fontconfig, "FcCharSetAddChar", calls.FcCharSetAddChar) &&
+           Bind(fontconfig, "FcCharSetDestroy", calls.FcCharSetDestroy) &&
+           Bind(fontconfig, "FcCharSetHasChar", calls.FcCharSetHasChar) &&
+           Bind(fontconfig, "FcCharSetCopy", calls.FcCharSetCopy);
+    if (!ok) fprintf(stderr, "no fonts: FreeType or fontconfig lacks a call\n");
+    return ok;
+}
+
+// The calls; only reached once FreeType() or FontConfig() gave non-null.
+FontCalls &Lib() {
+    static FontCalls calls;
+    return calls;
+}
+
+bool FontLibrariesLoaded() {
+    static const bool loaded = LoadFontCalls(Lib());
+    return loaded;
+}
+
 FT_Library FreeType() {
     static FT_Library library = nullptr;
     static bool tried = false;
     if (!tried) {
         tried = true;
-        if (FT_Init_FreeType(&library) != 0) {
+        if (!FontLibrariesLoaded() || Lib().FT_Init_FreeType(&library) != 0) {
             library = nullptr;
         }
     }
@@ -49,7 +151,7 @@ FcConfig *FontConfig() {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        config = FcConfigCreate();
+        config = FontLibrariesLoaded() ? Lib().FcConfigCreate() : nullptr;
         static const char kConfig[] =
             "<?xml version=\"1.0\"?><fontconfig>"
             "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
@@ -57,9 +159,9 @@ FcConfig *FontConfig() {
             "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
             "</fontconfig>";
         if (config != nullptr &&
-            (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(kConfig), FcFalse) ||
-             !FcConfigBuildFonts(config))) {
-            FcConfigDestroy(config);
+            (!Lib().FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(kConfig), FcFalse) ||
+             !Lib().FcConfigBuildFonts(config))) {
+            Lib().FcConfigDestroy(config);
             config = nullptr;
         }
     }
@@ -118,28 +220,28 @@ FaceFile FindFace(Kind kind, bool bold, bool italic) {
     if (config == nullptr) {
         return found;
     }
-    FcPattern *pattern = FcPatternCreate();
+    FcPattern *pattern = Lib().FcPatternCreate();
     for (const char *family : kFamilies[int(kind)]) {
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
+        Lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
     }
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    Lib().FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    Lib().FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    Lib().FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    Lib().FcConfigSubstitute(config, pattern, FcMatchPattern);
+    Lib().FcDefaultSubstitute(pattern);
     FcResult result;
-    if (FcPattern *match = FcFontMatch(config, pattern, &result)) {
+    if (FcPattern *match = Lib().FcFontMatch(config, pattern, &result)) {
         FcChar8 *file = nullptr;
         int index = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        if (Lib().FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
             found.path = reinterpret_cast<const char *>(file);
-            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) {
+            if (Lib().FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) {
                 found.index = index;
             }
         }
-        FcPatternDestroy(match);
+        Lib().FcPatternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    Lib().FcPatternDestroy(pattern);
     return found;
 }
 
@@ -160,7 +262,7 @@ struct FontFace {
     double bitmapScale = 1;
     ~FontFace() {
         if (face != nullptr) {
-            FT_Done_Face(face);
+            Lib().FT_Done_Face(face);
         }
     }
 };
@@ -194,7 +296,7 @@ Font::Font(const LOGFONTA &spec, int pixelScale)
     const FaceFile file = FindFace(kind, bold, italic);
     FT_Face face = nullptr;
     if (library != nullptr && !file.path.empty() &&
-        FT_New_Face(library, file.path.c_str(), file.index, &face) == 0) {
+        Lib().FT_New_Face(library, file.path.c_str(), file.index, &face) == 0) {
         face_->face = face;
         unitsPerEm = face->units_per_EM ? face->units_per_EM : 2048;
         hheaAscent = face->ascender;
@@ -203,10 +305,10 @@ Font::Font(const LOGFONTA &spec, int pixelScale)
         winDescent = hheaDescent;
         ulPosition = face->underline_position;
         ulThickness = face->underline_thickness;
-        if (auto *hhea = static_cast<TT_HoriHeader *>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
+        if (auto *hhea = static_cast<TT_HoriHeader *>(Lib().FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
             lineGap = hhea->Line_Gap;
         }
-        if (auto *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        if (auto *os2 = static_cast<TT_OS2 *>(Lib().FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
             os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
             winAscent = os2->usWinAscent;
             winDescent = os2->usWinDescent;
@@ -221,7 +323,7 @@ Font::Font(const LOGFONTA &spec, int pixelScale)
     }
     em *= pixelScale;
     if (face != nullptr) {
-        FT_Set_Pixel_Sizes(face, 0, FT_UInt(em));
+        Lib().FT_Set_Pixel_Sizes(face, 0, FT_UInt(em));
     }
 
     const double scale = em / unitsPerEm;
@@ -306,26 +408,26 @@ int AskFontConfig(uint32_t cp, bool preferColor) {
     if (config == nullptr) {
         return -1;
     }
-    FcPattern *pattern = FcPatternCreate();
-    FcCharSet *wanted = FcCharSetCreate();
-    FcCharSetAddChar(wanted, cp);
-    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcCharSetDestroy(wanted);
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>("DejaVu Sans"));
+    FcPattern *pattern = Lib().FcPatternCreate();
+    FcCharSet *wanted = Lib().FcCharSetCreate();
+    Lib().FcCharSetAddChar(wanted, cp);
+    Lib().FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    Lib().FcCharSetDestroy(wanted);
+    Lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>("DejaVu Sans"));
     if (preferColor) {
-        FcPatternAddBool(pattern, FC_COLOR, FcTrue);
+        Lib().FcPatternAddBool(pattern, FC_COLOR, FcTrue);
     }
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    Lib().FcConfigSubstitute(config, pattern, FcMatchPattern);
+    Lib().FcDefaultSubstitute(pattern);
     FcResult result;
     int found = -1;
-    if (FcPattern *match = FcFontMatch(config, pattern, &result)) {
+    if (FcPattern *match = Lib().FcFontMatch(config, pattern, &result)) {
         FcChar8 *path = nullptr;
         FcCharSet *chars = nullptr;
         int index = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
-            FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, cp)) {
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        if (Lib().FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
+            Lib().FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && Lib().FcCharSetHasChar(chars, cp)) {
+            Lib().FcPatternGetInteger(match, FC_INDEX, 0, &index);
             std::vector<FallbackFile> &files = FallbackFiles();
             const std::string file = reinterpret_cast<const char *>(path);
             for (size_t i = 0; i < files.size() && found < 0; ++i) {
@@ -334,13 +436,13 @@ int AskFontConfig(uint32_t cp, bool preferColor) {
                 }
             }
             if (found < 0) {
-                files.push_back(FallbackFile{FaceFile{file, index}, FcCharSetCopy(chars)});
+                files.push_back(FallbackFile{FaceFile{file, index}, Lib().FcCharSetCopy(chars)});
                 found = int(files.size()) - 1;
             }
         }
-        FcPatternDestroy(match);
+        Lib().FcPatternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    Lib().FcPatternDestroy(pattern);
     return found;
 }
 
@@ -354,7 +456,7 @@ int FallbackFileFor(uint32_t cp) {
     }
     int found = -1;
     if (auto block = byBlock.find(cp >> 7);
-        block != byBlock.end() && FcCharSetHasChar(FallbackFiles()[size_t(block->second)].chars, cp)) {
+        block != byBlock.end() && Lib().FcCharSetHasChar(FallbackFiles()[size_t(block->second)].chars, cp)) {
         found = block->second;
     } else {
         found = IsEmoji(cp) ? AskFontConfig(cp, true) : -1;
@@ -372,7 +474,7 @@ int FallbackFileFor(uint32_t cp) {
 std::unique_ptr<FontFace> OpenFallback(const FaceFile &file, const TEXTMETRICA &tm, const FontFace &primary) {
     auto f = std::make_unique<FontFace>();
     FT_Face face = nullptr;
-    if (FreeType() == nullptr || FT_New_Face(FreeType(), file.path.c_str(), file.index, &face) != 0) {
+    if (FreeType() == nullptr || Lib().FT_New_Face(FreeType(), file.path.c_str(), file.index, &face) != 0) {
         return f;
     }
     f->face = face;
@@ -383,7 +485,7 @@ std::unique_ptr<FontFace> OpenFallback(const FaceFile &file, const TEXTMETRICA &
     if (FT_IS_SCALABLE(face)) {
         const double unitsPerEm = face->units_per_EM ? face->units_per_EM : 2048;
         double ascent = face->ascender, descent = -face->descender;
-        if (auto *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        if (auto *os2 = static_cast<TT_OS2 *>(Lib().FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
             os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
             ascent = os2->usWinAscent;
             descent = os2->usWinDescent;
@@ -393,7 +495,7 @@ std::unique_ptr<FontFace> OpenFallback(const FaceFile &file, const TEXTMETRICA &
             descent = unitsPerEm * 0.2;
         }
         const int em = std::max(1, int(std::lround(height * unitsPerEm / (ascent + descent))));
-        FT_Set_Pixel_Sizes(face, 0, FT_UInt(em));
+        Lib().FT_Set_Pixel_Sizes(face, 0, FT_UInt(em));
         f->raise = int(tm.tmAscent) - int(std::lround(ascent * em / unitsPerEm));
     } else if (face->num_fixed_sizes > 0) {
         // The smallest strike at least as tall as the line, else the tallest.
@@ -405,7 +507,7 @@ std::unique_ptr<FontFace> OpenFallback(const FaceFile &file, const TEXTMETRICA &
                 chosen = i;
             }
         }
-        FT_Select_Size(face, chosen);
+        Lib().FT_Select_Size(face, chosen);
         const double ascent = face->size->metrics.ascender / 64.0;
         const double descent = -face->size->metrics.descender / 64.0;
         const double strike = ascent + descent > 0 ? ascent + descent : face->available_sizes[chosen].height;
@@ -455,7 +557,7 @@ FontFace *Font::FallbackFor(uint32_t codePoint, unsigned *glyphIndex) {
     if (!face) {
         face = OpenFallback(FallbackFiles()[size_t(file)].file, metrics_, *face_);
     }
-    *glyphIndex = face->face != nullptr ? FT_Get_Char_Index(face->face, codePoint) : 0;
+    *glyphIndex = face->face != nullptr ? Lib().FT_Get_Char_Index(face->face, codePoint) : 0;
     return *glyphIndex != 0 ? face.get() : nullptr;
 }
 
@@ -479,7 +581,7 @@ Glyph Font::Render(uint32_t codePoint) {
         g.advance = metrics_.tmAveCharWidth;
         return g;
     }
-    const FT_UInt index = FT_Get_Char_Index(face, codePoint);
+    const FT_UInt index = Lib().FT_Get_Char_Index(face, codePoint);
     // Control characters keep the face's own box.
     if (index == 0 && codePoint >= 0xA0) {
         if (IsInvisible(codePoint)) {
@@ -501,20 +603,20 @@ Glyph Font::RenderFrom(FontFace &from, unsigned glyphIndex) {
     if (from.color) {
         flags = FT_LOAD_DEFAULT | FT_LOAD_COLOR;
     }
-    if (FT_Load_Glyph(face, glyphIndex, flags) != 0) {
+    if (Lib().FT_Load_Glyph(face, glyphIndex, flags) != 0) {
         g.advance = metrics_.tmAveCharWidth;
         return g;
     }
     FT_GlyphSlot slot = face->glyph;
     if (from.slanted && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        FT_GlyphSlot_Oblique(slot);
+        Lib().FT_GlyphSlot_Oblique(slot);
     }
     if (from.emboldened) {
-        FT_GlyphSlot_Embolden(slot);
+        Lib().FT_GlyphSlot_Embolden(slot);
     }
     const double scale = from.bitmapScale;
     g.advance = scale == 1 ? int((slot->advance.x + 32) >> 6) : int(std::lround(slot->advance.x / 64.0 * scale));
-    if (FT_Render_Glyph(slot, from.monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) {
+    if (Lib().FT_Render_Glyph(slot, from.monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) {
         return g;
     }
     const FT_Bitmap &b = slot->bitmap;

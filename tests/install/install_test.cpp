@@ -226,6 +226,25 @@ TEST_F(Install, moved_tree_finds_every_library_of_ours_inside_itself) {
     EXPECT_EQ(resolvedForProgram, 4);
 }
 
+// An empty entry in a library search path means the current directory:
+// whoever starts the program from a folder could put a library there.
+TEST_F(Install, no_library_search_path_of_ours_names_the_current_directory) {
+    std::vector<fs::path> elves = ElfFilesUnder(moved_);
+    for (const char *built : {"wkorvors", "libkernel32.so", "libgdi32.so", "libuser32.so", "libw32sdl.so",
+                              "wkorvo32/libwkorvo32.so", "wkorvo32/libwkorvo32_postgresql.so",
+                              "wkorvo32/libwkorvo32_mariadb.so"})
+        elves.push_back(fs::path(BUILD_DIR) / built);
+    for (const fs::path &elf : elves) {
+        for (const std::string &line : Lines(RunCommand("readelf -d " + Quoted(elf.string())).output)) {
+            if (line.find("(RUNPATH)") == std::string::npos && line.find("(RPATH)") == std::string::npos) continue;
+            std::string paths = line.substr(line.find('[') + 1);
+            paths.erase(paths.rfind(']'));
+            std::string between = ":" + paths + ":";
+            EXPECT_EQ(between.find("::"), std::string::npos) << elf << ": " << line;
+        }
+    }
+}
+
 TEST_F(Install, moved_program_draws_a_sqlite_folders_sheet_as_the_built_one_does) {
     const std::string script =
         "menu \"Database\" \"Connect...\"\nkey Return\nkey Return\n"

@@ -10,19 +10,20 @@
 CONNECTIONSTATE ConnectionState;
 HINSTANCE appInstance;
 
-static void ShowLibraryError(HWND owner, const char *text)
+/* The library's last error text, always terminated. */
+static void ReadErrorText(char *text)
 {
-    MessageBoxA(owner, text, "Error in KORVO", MB_OK);
+    text[0] = '\0';
+    GetErrorText(text);
+    text[KORVO_ERROR_TEXT_SIZE - 1] = '\0';
 }
 
 void ReportLibraryError(HWND owner)
 {
     char text[KORVO_ERROR_TEXT_SIZE];
 
-    text[0] = '\0';
-    GetErrorText(text);
-    text[KORVO_ERROR_TEXT_SIZE - 1] = '\0';
-    ShowLibraryError(owner, text);
+    ReadErrorText(text);
+    MessageBoxA(owner, text, "Error in KORVO", MB_OK);
 }
 
 /*
@@ -33,9 +34,7 @@ void ReportListingFailure(HWND owner)
 {
     char text[KORVO_ERROR_TEXT_SIZE];
 
-    text[0] = '\0';
-    GetErrorText(text);
-    text[KORVO_ERROR_TEXT_SIZE - 1] = '\0';
+    ReadErrorText(text);
     if (text[0] != '\0')
-        ShowLibraryError(owner, text);
+        MessageBoxA(owner, text, "Error in KORVO", MB_OK);
 }

@@ -59,3 +59,23 @@ protected:
         w32::robot::Then([id, text] { SetDlgItemTextA(Active(), id, text.c_str()); });
     }
 };
+
+// The real program with a server of its own: a scratch SQLite folder that
+// KORVO.INI proposes.  The path is short, so that it fits the 99
+// characters of the Connect field.
+class ScratchServerProgramTest : public RealProgramTest {
+protected:
+    std::string server;
+
+    void SetUp() override {
+        RealProgramTest::SetUp();
+        char name[] = "/tmp/korvo-server-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        server = name;
+        ProposeServer(server);
+    }
+    void TearDown() override {
+        reliability::RemoveTree(server);
+        RealProgramTest::TearDown();
+    }
+};

@@ -35,22 +35,7 @@ int InkIn(HWND window, const RECT &r, COLORREF background) {
     return n;
 }
 
-class ScriptNamesTest : public RealProgramTest {
-protected:
-    std::string server;
-
-    void SetUp() override {
-        RealProgramTest::SetUp();
-        char name[] = "/tmp/korvo-server-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        server = name;
-        ProposeServer(server);
-    }
-    void TearDown() override {
-        reliability::RemoveTree(server);
-        RealProgramTest::TearDown();
-    }
-};
+using ScriptNamesTest = ScratchServerProgramTest;
 
 }  // namespace
 

@@ -16,22 +16,8 @@ namespace {
 // The main window active, as ReadBox writes it: its caption, no text.
 const std::string kMain = std::string(korvo_test::kMainTitle) + ": ";
 
-class SqliteListingTest : public RealProgramTest {
+class SqliteListingTest : public ScratchServerProgramTest {
 protected:
-    std::string server;
-
-    void SetUp() override {
-        RealProgramTest::SetUp();
-        // Short, so that the path fits the 99 characters of the field.
-        char name[] = "/tmp/korvo-server-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        server = name;
-        ProposeServer(server);
-    }
-    void TearDown() override {
-        reliability::RemoveTree(server);
-        RealProgramTest::TearDown();
-    }
     // Connect on the proposed server, then OK on the named database.
     static void Choose(const std::string &database) {
         w32::robot::Menu("Database", "Connect...");

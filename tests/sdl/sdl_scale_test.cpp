@@ -77,11 +77,14 @@ TEST(ScaledHeadless, frames_and_fills_are_doubled_and_text_is_drawn_anew_at_twic
     Shell("rm -rf '" + scratch + "'");
 }
 
-class ScaledDesktop : public ::testing::Test {
+// An X screen twice the usual size, at the density ScreenDpi() gives
+// (0: Xvfb's own), and a scratch folder for the program.
+class DoubleScreenTest : public ::testing::Test {
 protected:
+    virtual int ScreenDpi() const { return 0; }
     void SetUp() override {
         std::string why;
-        if (!Start(&why, kDoubleScreen)) GTEST_SKIP() << why;
+        if (!Start(&why, kDoubleScreen, ScreenDpi())) GTEST_SKIP() << why;
         scratch_ = MakeScratch();
         ASSERT_FALSE(scratch_.empty());
     }
@@ -91,6 +94,8 @@ protected:
     }
     std::string scratch_;
 };
+
+using ScaledDesktop = DoubleScreenTest;
 
 TEST_F(ScaledDesktop, window_at_2_shows_the_headless_render_and_a_doubled_click_chooses_the_menu_item) {
     Image headless = HeadlessRender(scratch_, 2);
@@ -133,19 +138,9 @@ struct ScaleCase {
     int scale;
 };
 
-class DesktopSetting : public ::testing::TestWithParam<ScaleCase> {
+class DesktopSetting : public DoubleScreenTest, public ::testing::WithParamInterface<ScaleCase> {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!Start(&why, kDoubleScreen, GetParam().dpi)) GTEST_SKIP() << why;
-        scratch_ = MakeScratch();
-        ASSERT_FALSE(scratch_.empty());
-    }
-    void TearDown() override {
-        Stop();
-        if (!scratch_.empty()) Shell("rm -rf '" + scratch_ + "'");
-    }
-    std::string scratch_;
+    int ScreenDpi() const override { return GetParam().dpi; }
 };
 
 // The probe reports its client size as the program sees it; the desktop

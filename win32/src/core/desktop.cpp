@@ -8,8 +8,6 @@ namespace w32 {
 
 namespace {
 
-DisplayBackend &D() { return Display(); }
-
 bool IsMenuPopup(const Window *w) { return w->cls != nullptr && w->cls->name == "#32768"; }
 
 }  // namespace
@@ -30,25 +28,25 @@ TopLevelView ViewOf(const Window *w) {
     return v;
 }
 
-void TellDisplayCreated(Window *w) { w->native = D().windowCreated(D().data, ViewOf(w)); }
+void TellDisplayCreated(Window *w) { w->native = Display().windowCreated(Display().data, ViewOf(w)); }
 
 void TellDisplayDestroyed(Window *w) {
-    D().windowDestroyed(D().data, ViewOf(w));
+    Display().windowDestroyed(Display().data, ViewOf(w));
     w->native = nullptr;
 }
 
-void TellDisplayShown(Window *w, bool shown) { D().windowShown(D().data, ViewOf(w), shown); }
-void TellDisplayMoved(Window *w) { D().windowMoved(D().data, ViewOf(w)); }
-void TellDisplayRaised(Window *w) { D().windowRaised(D().data, ViewOf(w)); }
-void TellDisplayCaption(Window *w) { D().captionChanged(D().data, ViewOf(w)); }
+void TellDisplayShown(Window *w, bool shown) { Display().windowShown(Display().data, ViewOf(w), shown); }
+void TellDisplayMoved(Window *w) { Display().windowMoved(Display().data, ViewOf(w)); }
+void TellDisplayRaised(Window *w) { Display().windowRaised(Display().data, ViewOf(w)); }
+void TellDisplayCaption(Window *w) { Display().captionChanged(Display().data, ViewOf(w)); }
 
 void TellDisplayPresent(Window *w) {
     w->surfaceDirty = false;
     // A display that shows nothing until a snapshot is not worth painting
     // the frames and captions for.
-    if (D().present == nullptr) return;
+    if (Display().present == nullptr) return;
     EnsureNonClientPainted();
-    D().present(D().data, ViewOf(w));
+    Display().present(Display().data, ViewOf(w));
 }
 
 namespace {

@@ -66,6 +66,7 @@ void PaintTextLine(DC &dc, Font &font, int x, int y, const PlacedChar *chars, si
     Font *big = s.scaled ? &font.Scaled(n) : nullptr;
 
     ForEachClipRect(dc, bounds, [&](const RECT &c) {
+        const RECT bc = big != nullptr ? ScaledRect(s, c) : RECT{};
         if (opaque) {
             const RECT fill = IntersectRects(c, line);
             if (RectHasArea(fill)) {
@@ -88,7 +89,6 @@ void PaintTextLine(DC &dc, Font &font, int x, int y, const PlacedChar *chars, si
             }
             if (how.glyphs && big != nullptr) {
                 const Glyph &bg = big->GlyphOf(ch.codePoint);
-                const RECT bc = ScaledRect(s, c);
                 if (bg.mask != nullptr && bg.color) {
                     BlendColorGlyph(*s.scaled, bc, pen * n + bg.left, baseline * n - bg.top, bg);
                 } else if (bg.mask != nullptr) {

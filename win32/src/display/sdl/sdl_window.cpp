@@ -23,14 +23,17 @@ void ForgetOldRequests(std::deque<GeometryRequest> &requests) {
         requests.pop_front();
 }
 
-// Remembers the view, without what only lasts for the call.
-NativeWindow *Update(const TopLevelView &w) {
-    NativeWindow *n = NativeOf(w);
-    if (n == nullptr) return nullptr;
+// Keeps the view, without what only lasts for the call.
+void Remember(NativeWindow *n, const TopLevelView &w) {
     n->view = w;
     n->view.surface = nullptr;
     n->view.caption = "";
     n->view.native = nullptr;
+}
+
+NativeWindow *Update(const TopLevelView &w) {
+    NativeWindow *n = NativeOf(w);
+    if (n != nullptr) Remember(n, w);
     return n;
 }
 
@@ -78,9 +81,7 @@ POINT ShownOrigin(const NativeWindow &n) {
 
 void *WindowCreated(void *, const TopLevelView &w) {
     auto *n = new NativeWindow;
-    n->view = w;
-    n->view.surface = nullptr;
-    n->view.caption = "";
+    Remember(n, w);
     n->decorated = WantsDecoration(w);
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!n->decorated) flags |= SDL_WINDOW_BORDERLESS;
@@ -102,8 +103,12 @@ void *WindowCreated(void *, const TopLevelView &w) {
     }
     State().byId[SDL_GetWindowID(n->window)] = n;
     NativeWindow *ownerNative = nullptr;
-    for (const auto &[id, other] : State().byId)
-        if (other->view.handle == w.owner && w.owner != nullptr) ownerNative = other;
+    for (const auto &[id, other] : State().byId) {
+        if (w.owner != nullptr && other->view.handle == w.owner) {
+            ownerNative = other;
+            break;
+        }
+    }
     if (ownerNative != nullptr && !w.popupMenu) SDL_SetWindowModalFor(n->window, ownerNative->window);
     return n;
 }

@@ -38,6 +38,7 @@ struct Options {
     bool smoke = false;
     bool callgrind = true;
     bool dataOnly = false;
+    std::string only;  // run just the row groups whose "scenario, engine" contains this
 };
 
 // A row group: ours and its peers, measured in turn within each run.
@@ -127,7 +128,10 @@ public:
         };
     }
 
-    void Add(Row row) { rows_.push_back(std::move(row)); }
+    void Add(Row row) {
+        if (!o_.only.empty() && (row.scenario + ", " + row.engine).find(o_.only) == std::string::npos) return;
+        rows_.push_back(std::move(row));
+    }
 
     void RunAll() {
         for (Row &row : rows_) {
@@ -267,6 +271,7 @@ int main(int argc, char **argv) {
         else if (a == "--smoke") o.smoke = true;
         else if (a == "--no-callgrind") o.callgrind = false;
         else if (a == "--data-only") o.dataOnly = true;
+        else if (a == "--only") o.only = value();
         else if (a == "--spawn") SpawnHelperPath() = value();
         else {
             std::cerr << "unknown option " << a << "\n";
@@ -275,7 +280,7 @@ int main(int argc, char **argv) {
     }
     if (SpawnHelper().empty() || o.cache.empty() || o.program.empty() || o.library.empty() || o.out.empty()) {
         std::cerr << "usage: bench_scenarios --spawn BENCH_SPAWN --cache DIR --program EXE --library DIR --out FILE.md [--runs N]\n"
-                     "  [--system-library DIR] [--sqlite3-uncapped EXE] [--phases EXE] [--smoke] [--no-callgrind]\n";
+                     "  [--system-library DIR] [--sqlite3-uncapped EXE] [--phases EXE] [--smoke] [--no-callgrind] [--only TEXT]\n";
         return 2;
     }
     try {

@@ -90,7 +90,7 @@ TEST_F(DrawingTest, set_pixel_and_get_pixel_round_trip_in_dc_coordinates) {
 
 TEST_F(DrawingTest, draw_focus_rect_twice_restores_the_pixels) {
     Canvas c;
-    const std::vector<w32::Pixel> before = c.surface.pixels;
+    const w32::Pixels before = c.surface.pixels;
     RECT r{5, 5, 30, 20};
     DrawFocusRect(c.dc, &r);
     EXPECT_NE(c.surface.pixels, before);

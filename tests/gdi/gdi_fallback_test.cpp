@@ -29,7 +29,7 @@ struct Ink {
 };
 
 // The picture TextOutA draws of `text` in the System font, black on white.
-std::vector<w32::Pixel> Draw(const std::string &text, Ink *ink, int *extent) {
+w32::Pixels Draw(const std::string &text, Ink *ink, int *extent) {
     Canvas c(240, 32);
     TextOutA(c.dc, kLeft, kTop, text.data(), int(text.size()));
     SIZE size{};
@@ -141,7 +141,7 @@ TEST_P(FallbackTest, draws_the_glyphs_fontconfig_proposes_at_the_line_height_and
     const std::string text = GetParam().text;
     Ink ink;
     int extent = 0;
-    const std::vector<w32::Pixel> drawn = Draw(text, &ink, &extent);
+    const w32::Pixels drawn = Draw(text, &ink, &extent);
     const Reference ref = RenderDirectly(text);
     SCOPED_TRACE(ref.files);
 

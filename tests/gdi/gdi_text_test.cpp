@@ -24,14 +24,14 @@ int Width(const char *text) {
     return s.cx;
 }
 
-std::vector<w32::Pixel> Drawn(const char *text, UINT format, RECT cell = kCell) {
+w32::Pixels Drawn(const char *text, UINT format, RECT cell = kCell) {
     Canvas c;
     DrawTextA(c.dc, text, -1, &cell, format);
     return c.surface.pixels;
 }
 
 // The bounds of the pixels where two pictures differ.
-RECT Difference(const std::vector<w32::Pixel> &a, const std::vector<w32::Pixel> &b, int width = 160) {
+RECT Difference(const w32::Pixels &a, const w32::Pixels &b, int width = 160) {
     RECT d{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (size_t i = 0; i < a.size(); ++i) {
         if (a[i] != b[i]) {
@@ -89,7 +89,7 @@ TEST_F(TextTest, format_0_clips_to_the_cell_at_its_right_and_bottom_edges) {
     Canvas c;
     RECT cell{10, 10, 40, 20};  // narrower than the text, lower than a line
     EXPECT_EQ(DrawTextA(c.dc, "WWWWWWWWWW", -1, &cell, 0), 16);
-    EXPECT_EQ(Difference(c.surface.pixels, std::vector<w32::Pixel>(c.surface.pixels.size(), kUntouched)), cell);
+    EXPECT_EQ(Difference(c.surface.pixels, w32::Pixels(c.surface.pixels.size(), kUntouched)), cell);
     EXPECT_GE(c.Bounds(kBlack).right, 38);
 }
 
@@ -97,7 +97,7 @@ TEST_F(TextTest, format_0_starts_at_the_left_top_edges_and_does_not_wrap) {
     Canvas c;
     RECT cell{10, 10, 40, 70};
     DrawTextA(c.dc, "AAA BBB CCC DDD", -1, &cell, 0);
-    EXPECT_EQ(Difference(c.surface.pixels, std::vector<w32::Pixel>(c.surface.pixels.size(), kUntouched)),
+    EXPECT_EQ(Difference(c.surface.pixels, w32::Pixels(c.surface.pixels.size(), kUntouched)),
               (RECT{10, 10, 40, 26}));
     const RECT ink = c.Bounds(kBlack);
     EXPECT_LE(ink.left, 11);
@@ -161,7 +161,7 @@ TEST_F(TextTest, lines_below_the_cell_bottom_are_cut) {
     Canvas c;
     RECT cell{10, 10, 60, 30};
     DrawTextA(c.dc, "A\nB\nC", -1, &cell, 0);
-    EXPECT_EQ(Difference(c.surface.pixels, std::vector<w32::Pixel>(c.surface.pixels.size(), kUntouched)).bottom, 30);
+    EXPECT_EQ(Difference(c.surface.pixels, w32::Pixels(c.surface.pixels.size(), kUntouched)).bottom, 30);
 }
 
 TEST_F(TextTest, tabs_expand_only_with_dt_expandtabs) {

@@ -4,7 +4,6 @@
 #include <stdlib.h>
 
 #include <deque>
-#include <fstream>
 #include <string>
 
 #include "automation/actions.h"
@@ -29,11 +28,20 @@ std::deque<Action> &Pending() {
 }  // namespace
 
 bool LoadScript(const char *path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Stop(std::string("cannot read ") + path);
-    std::string line;
+    // Read with stdio: a stream of the C++ library would build its locale
+    // at start-up, a tenth of the instructions of a start to Alt+F4.
+    FILE *in = fopen(path, "rb");
+    if (in == nullptr) Stop(std::string("cannot read ") + path);
+    std::string text;
+    char chunk[8192];
+    for (size_t got; (got = fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, got);
+    fclose(in);
     int number = 0;
-    while (std::getline(in, line)) {
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
         ++number;
         Action a;
         std::string error;

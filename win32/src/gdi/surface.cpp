@@ -1,10 +1,49 @@
 // Surfaces and clip regions.
 #include "gdi/surface.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <new>
 
 namespace w32 {
+namespace {
+
+// Buffers from this size on are mapped on their own, in whole huge pages.
+constexpr size_t kMappedFrom = size_t(1) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
+
+size_t MappedLength(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+
+}  // namespace
+
+Pixel *PixelAllocator::allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(Pixel)) throw std::bad_alloc();
+    const size_t bytes = n * sizeof(Pixel);
+    if (bytes < kMappedFrom) return static_cast<Pixel *>(::operator new(bytes));
+    // One huge page more than needed, then the ends cut off so that what
+    // is left starts on a huge page.
+    const size_t length = MappedLength(bytes);
+    void *mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+    if (aligned > start) munmap(mapped, aligned - start);
+    munmap(reinterpret_cast<void *>(aligned + length), start + kHugePage - aligned);
+    madvise(reinterpret_cast<void *>(aligned), length, MADV_HUGEPAGE);
+    return reinterpret_cast<Pixel *>(aligned);
+}
+
+void PixelAllocator::deallocate(Pixel *p, size_t n) noexcept {
+    const size_t bytes = n * sizeof(Pixel);
+    if (bytes < kMappedFrom) {
+        ::operator delete(p);
+    } else {
+        munmap(p, MappedLength(bytes));
+    }
+}
 
 void Surface::Resize(int newWidth, int newHeight, Pixel fill) {
     newWidth = std::clamp(newWidth, 0, kLargestSurfaceSide);
@@ -15,21 +54,21 @@ void Surface::Resize(int newWidth, int newHeight, Pixel fill) {
     if (newWidth == width && newHeight == height) {
         return;
     }
-    // Row by row from a row of the fill, each a memcpy: a vector made
-    // with the fill is written a pixel at a time, which for the main
-    // window was a third of the instructions of a start-up.
+    // One new buffer, each of its pixels written once: the kept ones
+    // copied a row at a time, the rest copied from a row of the fill (a
+    // memcpy is many times faster than a fill a pixel at a time).
     const std::vector<Pixel> fillRow(size_t(newWidth), fill);
     const int keepWidth = std::min(width, newWidth);
     const int keepHeight = std::min(height, newHeight);
-    std::vector<Pixel> resized;
-    resized.reserve(size_t(newWidth) * size_t(newHeight));
-    for (int y = 0; y < newHeight; ++y) {
+    Pixels resized(size_t(newWidth) * size_t(newHeight));
+    for (int y = 0; y < newHeight && newWidth > 0; ++y) {
+        Pixel *to = resized.data() + size_t(y) * size_t(newWidth);
         int filled = 0;
         if (y < keepHeight) {
-            resized.insert(resized.end(), Row(y), Row(y) + keepWidth);
+            std::memcpy(to, Row(y), size_t(keepWidth) * sizeof(Pixel));
             filled = keepWidth;
         }
-        resized.insert(resized.end(), fillRow.begin() + filled, fillRow.end());
+        std::memcpy(to + filled, fillRow.data() + filled, size_t(newWidth - filled) * sizeof(Pixel));
     }
     pixels.swap(resized);
     width = newWidth;

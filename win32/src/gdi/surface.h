@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace w32 {
@@ -24,6 +26,31 @@ inline COLORREF ColorRefFromPixel(Pixel p) {
     return RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
 }
 
+// Where a surface's pixels live.  A large buffer (a main window's, a
+// screen's) is mapped from the kernel on its own, 2 MiB aligned and
+// offered huge pages, so that touching it costs a fault per 2 MiB instead
+// of one per 4 KiB page; a small one comes from the heap.  Growing a
+// buffer leaves the new pixels unwritten: Surface::Resize writes each
+// pixel once.
+struct PixelAllocator {
+    using value_type = Pixel;
+    template <class T>
+    struct rebind {
+        static_assert(std::is_same_v<T, Pixel>);
+        using other = PixelAllocator;
+    };
+    PixelAllocator() = default;
+    Pixel *allocate(size_t n);
+    void deallocate(Pixel *p, size_t n) noexcept;
+    void construct(Pixel *) noexcept {}
+    template <class... Args>
+    void construct(Pixel *p, Args &&...args) noexcept {
+        *p = Pixel(std::forward<Args>(args)...);
+    }
+    bool operator==(const PixelAllocator &) const { return true; }
+};
+using Pixels = std::vector<Pixel, PixelAllocator>;
+
 // The largest side of a surface, 8192 pixels (256 MiB at most): more
 // than any screen shows, so windows are held to it (core/window_placement.cpp).
 constexpr int kLargestSurfaceSide = 8192;
@@ -34,7 +61,7 @@ constexpr int kLargestScale = 4;
 struct Surface {
     int width = 0;
     int height = 0;
-    std::vector<Pixel> pixels;
+    Pixels pixels;
     // On a display that scales by more than 1, the same drawing at
     // `scale` times the resolution (fills and lines enlarged, text drawn
     // at the larger size): the pixels that reach the screen.  Everything

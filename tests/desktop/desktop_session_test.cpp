@@ -18,6 +18,7 @@
 #include "layout_dump.h"
 #include "postgres_server.h"
 #include "program_names.h"
+#include "scratch_directory.h"
 #include "settings_ids.h"
 
 using namespace desktop;
@@ -120,8 +121,8 @@ protected:
     }
 
     void SetUp() override {
-        char dir[] = "/tmp/desktop-session-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
+        std::string dir = korvo_test::TempRoot() + "/desktop-session-XXXXXX";
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
         scratch_ = dir;
         std::string why;
         ASSERT_TRUE(Start(&why)) << why;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "scratch_directory.h"
 #include "sqlite_files.h"
 
 namespace fs = std::filesystem;
@@ -87,8 +88,8 @@ std::string CleanEnvironment() {
 class Install : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char dir[] = "/tmp/wkorvors-install-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
+        std::string dir = korvo_test::TempRoot() + "/wkorvors-install-XXXXXX";
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
         scratch_ = dir;
         prefix_ = scratch_ / "prefix";
         Result installed = RunCommand(Quoted(CMAKE_COMMAND) + " --install " + Quoted(BUILD_DIR) + " --prefix " +

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "kernel/process.h"
+#include "scratch_directory.h"
 
 namespace {
-
-std::string Dir() { return ::testing::TempDir(); }
 
 std::string Slurp(const std::string &path) {
     std::ifstream in(path);
@@ -33,16 +32,13 @@ bool WaitForFile(const std::string &path) {
 
 // A stand-in opener that records its arguments, one a line, then waits
 // until released.
-std::string WriteRecorder(const std::string &name) {
-    std::string path = Dir() + name;
+std::string WriteRecorder(const std::string &path) {
     std::ofstream(path) << "#!/bin/sh\n"
                            "out=\"$0.args\"\n: > \"$out.tmp\"\n"
                            "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.tmp\"; done\n"
                            "mv \"$out.tmp\" \"$out\"\n"
                            "while [ ! -e \"$0.release\" ]; do sleep 0.01; done\n";
     chmod(path.c_str(), 0755);
-    unlink((path + ".args").c_str());
-    unlink((path + ".release").c_str());
     return path;
 }
 
@@ -68,13 +64,15 @@ TEST(WinExec, command_lines_split_as_windows_programs_split_them) {
 }
 
 TEST(WinExec, write_starts_the_opener_on_the_file_and_does_not_wait) {
-    std::string recorder = WriteRecorder("opener.sh");
+    korvo_test::TempDirectory scratch("korvo-winexec", ::testing::Test::HasFailure);
+    std::string recorder = WriteRecorder(scratch.Path("opener.sh"));
     setenv("W32_WRITE", recorder.c_str(), 1);
     EXPECT_GT(WinExec("write readme.wri", SW_SHOW), 31u);
     // WinExec has returned while the opener still waits to be released.
     ASSERT_TRUE(WaitForFile(recorder + ".args"));
     EXPECT_EQ(Slurp(recorder + ".args"), "readme.wri\n");
     std::ofstream(recorder + ".release") << "";
+    unlink((recorder + ".args").c_str());
     EXPECT_GT(WinExec("NOTEPAD.EXE \"my notes.txt\" ;rm", SW_SHOW), 31u);
     ASSERT_TRUE(WaitForFile(recorder + ".args"));
     unsetenv("W32_WRITE");

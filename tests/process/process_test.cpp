@@ -13,6 +13,7 @@
 #include <string>
 
 #include "program_names.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ struct Outcome {
     std::string stderrText;
 };
 
-std::string TempPath(const std::string &name) {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '-');  // parameterised tests' names
-    return ::testing::TempDir() + test + "-" + name;
-}
-
 std::string ReadFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -34,38 +29,50 @@ std::string ReadFile(const std::string &path) {
     return s.str();
 }
 
-Outcome RunCommand(const std::string &command) {
-    std::string errPath = TempPath("stderr.txt");
-    int raw = std::system((command + " 2>'" + errPath + "'").c_str());
-    Outcome o;
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.stderrText = ReadFile(errPath);
-    return o;
-}
+// Each test's files (scripts, stderr, snapshots, Windows directories) go
+// in a scratch directory of its own, removed when the test ends, early
+// ASSERTs included; kept, and its path printed, when the test failed.
+class ProcessTest : public ::testing::Test {
+protected:
+    korvo_test::TempDirectory scratch_{"korvo-process", ::testing::Test::HasFailure};
 
-Outcome RunScript(const char *exe, const std::string &script, const std::string &extraEnv = "") {
-    std::string scriptPath = TempPath("script.w32");
-    std::ofstream(scriptPath) << script;
-    return RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY W32_BACKEND=headless W32_SCRIPT='" + scriptPath + "' " + extraEnv +
-               " LD_LIBRARY_PATH='" WKORVO32_DIR "' '" + exe + "'");
-}
+    std::string TempPath(const std::string &name) const { return scratch_.Path(name); }
+
+    Outcome RunCommand(const std::string &command) const {
+        std::string errPath = TempPath("stderr.txt");
+        int raw = std::system((command + " 2>'" + errPath + "'").c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.stderrText = ReadFile(errPath);
+        return o;
+    }
+
+    Outcome RunScript(const char *exe, const std::string &script, const std::string &extraEnv = "") const {
+        std::string scriptPath = TempPath("script.w32");
+        std::ofstream(scriptPath) << script;
+        return RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY W32_BACKEND=headless W32_SCRIPT='" + scriptPath + "' " +
+                          extraEnv + " LD_LIBRARY_PATH='" WKORVO32_DIR "' '" + exe + "'");
+    }
+};
+
+using Process = ProcessTest;
 
 }  // namespace
 
-TEST(Process, keyboard_chooses_exit_from_the_database_menu) {
+TEST_F(Process, keyboard_chooses_exit_from_the_database_menu) {
     Outcome o = RunScript(WKORVORS_EXE, "# F10 opens the bar, Down drops Database down, x is E&xit\n"
                                         "key F10\nkey Down\nkey x\n");
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.stderrText, "");
 }
 
-TEST(Process, used_up_script_ends_with_three_and_says_so) {
+TEST_F(Process, used_up_script_ends_with_three_and_says_so) {
     Outcome o = RunScript(WKORVORS_EXE, "sleep-until-idle\n");
     EXPECT_EQ(o.status, 3);
     EXPECT_EQ(o.stderrText, "W32_SCRIPT: the script is used up and the program waits for input\n");
 }
 
-TEST(Process, without_a_display_it_says_how_to_run_headless_and_ends_with_one) {
+TEST_F(Process, without_a_display_it_says_how_to_run_headless_and_ends_with_one) {
     // Started as from a terminal with no desktop: no display, and neither a
     // display back-end nor a script asked for.
     for (const char *noDisplay : {"-u DISPLAY -u WAYLAND_DISPLAY", "DISPLAY= WAYLAND_DISPLAY="}) {
@@ -86,7 +93,7 @@ TEST(Process, without_a_display_it_says_how_to_run_headless_and_ends_with_one) {
     EXPECT_EQ(o.stderrText, "");
 }
 
-TEST(Process, readme_is_opened_beside_the_program_when_started_from_elsewhere) {
+TEST_F(Process, readme_is_opened_beside_the_program_when_started_from_elsewhere) {
     std::string opener = TempPath("opener.sh");
     std::string args = TempPath("opener.args");
     std::remove(args.c_str());
@@ -107,7 +114,7 @@ TEST(Process, readme_is_opened_beside_the_program_when_started_from_elsewhere) {
     EXPECT_EQ(ReadFile(args), std::string(beside) + "\n");
 }
 
-TEST(Process, malformed_lines_stop_with_two_naming_the_line) {
+TEST_F(Process, malformed_lines_stop_with_two_naming_the_line) {
     struct Case {
         const char *script;
         const char *message;
@@ -125,7 +132,7 @@ TEST(Process, malformed_lines_stop_with_two_naming_the_line) {
     }
 }
 
-TEST(Process, snapshot_and_dump_show_the_titled_main_window) {
+TEST_F(Process, snapshot_and_dump_show_the_titled_main_window) {
     std::string png = TempPath("screen.png");
     std::string dump = TempPath("tree.txt");
     std::remove(png.c_str());
@@ -141,12 +148,12 @@ TEST(Process, snapshot_and_dump_show_the_titled_main_window) {
     EXPECT_NE(tree.find("visible=1 enabled=1 focus=1"), std::string::npos) << tree;
 }
 
-TEST(Process, example_program_builds_and_runs_from_its_menu) {
+TEST_F(Process, example_program_builds_and_runs_from_its_menu) {
     Outcome o = RunScript(HELLO_EXE, "menu \"File\" \"Greet\"\nmenu \"&File\" \"&Quit\"\n");
     EXPECT_EQ(o.status, 7) << o.stderrText;
 }
 
-TEST(Process, show_command_from_the_environment_reaches_winmain) {
+TEST_F(Process, show_command_from_the_environment_reaches_winmain) {
     std::string dump = TempPath("tree.txt");
     Outcome o = RunScript(WKORVORS_EXE, "dump \"" + dump + "\"\nrestore\nmenu \"Database\" \"Exit\"\n",
                           "W32_SHOW=SW_SHOWMINIMIZED");
@@ -154,7 +161,7 @@ TEST(Process, show_command_from_the_environment_reaches_winmain) {
     EXPECT_NE(ReadFile(dump).find("style=0x34cf0000"), std::string::npos) << ReadFile(dump);
 }
 
-TEST(Process, demo_server_sheet_is_drawn_with_the_sheets_geometry) {
+TEST_F(Process, demo_server_sheet_is_drawn_with_the_sheets_geometry) {
     // A fresh Windows directory whose KORVO.INI proposes the demonstration
     // server; Connect, OK, OK, Table, OK draws the first sorted table.
     std::string windir = TempPath("windir");
@@ -216,7 +223,7 @@ struct PlacementCase {
 
 void PrintTo(const PlacementCase &c, std::ostream *os) { *os << c.name; }
 
-class ScriptPlacement : public ::testing::TestWithParam<PlacementCase> {};
+class ScriptPlacement : public ProcessTest, public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(ScriptPlacement, ends_cleanly_with_the_window_held_to_its_limits) {
     const PlacementCase &c = GetParam();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "program_names.h"
+#include "scratch_directory.h"
 
 // Who runs a save in SaveInChild: this process's user, or (when the tests
 // run as root) the unprivileged user nobody with the given extra groups.
@@ -38,8 +39,8 @@ struct SaveResult {
 class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/profile-test-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
+        std::string name = korvo_test::TempRoot() + "/profile-test-XXXXXX";
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
         root_ = name;
         setenv("WINDIR", root_.c_str(), 1);
     }

@@ -18,18 +18,25 @@
 #include "fake_wkorvo32.h"
 #include "gdi/trace.h"
 #include "program_names.h"
+#include "scratch_directory.h"
 #include "window_text.h"
 
 class ProgramTest : public ::testing::Test {
 protected:
+    // The test's files, removed when it ends; kept, and the path printed,
+    // when it failed.
+    korvo_test::TempDirectory scratch{"korvo-program", ::testing::Test::HasFailure};
     // A fresh Windows directory, where KORVO.INI lives, for every test.
     std::string windowsDirectory;
 
     void SetUp() override {
-        windowsDirectory = ::testing::TempDir() + "windir-" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::string command = "rm -rf '" + windowsDirectory + "' && mkdir -p '" + windowsDirectory + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        // Open to every account, as /tmp is: some tests run a child as
+        // another user, who reads the Windows directory.
+        std::filesystem::permissions(scratch.path(), std::filesystem::perms(0755));
+        windowsDirectory = scratch.Path("windir");
+        korvo_test::RemoveTree(windowsDirectory);
+        std::error_code error;
+        ASSERT_TRUE(std::filesystem::create_directory(windowsDirectory, error)) << error.message();
         setenv("WINDIR", windowsDirectory.c_str(), 1);
         w32::ResetLayer();
         std::memset(&ConnectionState, 0, sizeof ConnectionState);
@@ -64,8 +71,7 @@ protected:
 
     // Starts a trace into a fresh file; returns its path.
     std::string StartTrace() {
-        std::string path = ::testing::TempDir() + "trace-" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        std::string path = scratch.Path("trace.txt");
         std::remove(path.c_str());
         setenv("W32_TRACE", path.c_str(), 1);
         w32::ResetTrace();

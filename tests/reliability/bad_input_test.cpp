@@ -82,16 +82,10 @@ class BadInputTest : public RealProgramTest, public ::testing::WithParamInterfac
 protected:
     std::string server;
 
-    void TearDown() override {
-        reliability::RemoveTree(server);
-        RealProgramTest::TearDown();
-    }
     void SetUp() override {
         RealProgramTest::SetUp();
-        // Short, so that a path under it fits the 99 characters of the field.
-        char name[] = "/tmp/korvo-server-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        server = name;
+        server = TestPath("server");
+        reliability::FreshDirectory(server);
         korvo_test::ExecuteSqlite(server + "/shop", "CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT);"
                                                     "INSERT INTO items (name) VALUES ('pen');");
         korvo_test::ExecuteSqlite(server + "/locked", "CREATE TABLE t (x);");
@@ -157,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(kCases),
 // A directory the user may not read.  Root reads every directory, so the
 // program runs as nobody for this one when the test runs as root.
 TEST_F(RealProgramTest, unreadable_server_directory_says_permission_denied) {
-    std::string server = reliability::TestPath("closed");
+    std::string server = TestPath("closed");
     reliability::FreshDirectory(server);
     ASSERT_EQ(chmod(server.c_str(), 0), 0);
     ProposeServer(server);
@@ -177,7 +171,6 @@ TEST_F(RealProgramTest, unreadable_server_directory_says_permission_denied) {
     if (asRoot) {
         ASSERT_EQ(seteuid(0), 0);
     }
-    reliability::RemoveTree(server);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(message, "Error in KORVO: cannot open directory " + server + ": Permission denied");
 }

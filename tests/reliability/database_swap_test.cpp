@@ -25,7 +25,7 @@ const Swap kSwaps[] = {
     {"database_swapped_for_a_link_to_a_fifo", true},
 };
 
-class DatabaseSwap : public ::testing::TestWithParam<Swap> {};
+class DatabaseSwap : public ScratchTest, public ::testing::WithParamInterface<Swap> {};
 
 // Runs the lister under the shim; a lister still blocked after the
 // generous bound is killed, and its output is what it wrote until then.
@@ -65,8 +65,6 @@ TEST_P(DatabaseSwap, is_neither_waited_on_nor_followed) {
     struct stat info;
     ASSERT_EQ(lstat((server + "/swapped").c_str(), &info), 0);
     EXPECT_EQ(GetParam().link ? S_ISLNK(info.st_mode) : S_ISFIFO(info.st_mode), true) << "the swap took place";
-    RemoveTree(server);
-    RemoveTree(outside);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DatabaseSwap, ::testing::ValuesIn(kSwaps),

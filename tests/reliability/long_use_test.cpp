@@ -74,13 +74,12 @@ protected:
 }  // namespace
 
 TEST_F(LongUseTest, sqlite_rounds_keep_descriptors_memory_and_handles_flat) {
-    std::string server = reliability::TestPath("server");
+    std::string server = TestPath("server");
     reliability::FreshDirectory(server);
     korvo_test::ExecuteSqlite(server + "/shop", "CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL,"
                                                 " price DECIMAL(10,2));");
     int rounds = Rounds("REL_SQLITE_ROUNDS", 10000);
     std::vector<Figures> samples = RunRounds(server, rounds);
-    reliability::RemoveTree(server);
     Report("SQLite", rounds, samples);
     ExpectFlat(samples);
     EXPECT_TRUE(sheetShown);

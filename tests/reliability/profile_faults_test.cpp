@@ -78,7 +78,7 @@ const FaultCase kFaultCases[] = {
     {"locked_by_another_process", nullptr, 0, 0, kBefore, 0640, true},
 };
 
-class ProfileFault : public ::testing::TestWithParam<FaultCase> {};
+class ProfileFault : public ScratchTest, public ::testing::WithParamInterface<FaultCase> {};
 
 }  // namespace
 
@@ -109,15 +109,16 @@ TEST_P(ProfileFault, failed_save_is_reported_keeps_the_dialog_and_the_file_whole
     bool failed = std::string(c.after_file) != kSaved;
     EXPECT_EQ(Has(boxTree, kBoxCaption) && Has(boxTree, kBoxText), failed) << boxTree;
     EXPECT_EQ(Has(afterTree, kSetupOpen) && Has(afterTree, kTypedKept), failed) << afterTree;
-    RemoveTree(windir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileFault, ::testing::ValuesIn(kFaultCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+using ProfileKill = ScratchTest;
+
 // A saver alternating two values is killed at random moments; the file is
 // always one whole version.  REL_KILLS sets the number of kills.
-TEST(ProfileKill, killed_saves_leave_the_old_or_the_new_file_whole) {
+TEST_F(ProfileKill, killed_saves_leave_the_old_or_the_new_file_whole) {
     std::string dir = TestPath("dir");
     FreshDirectory(dir);
     std::string profile = dir + "/KORVO.INI";
@@ -167,7 +168,6 @@ TEST(ProfileKill, killed_saves_leave_the_old_or_the_new_file_whole) {
     // The next save clears what killed saves left behind.
     EXPECT_TRUE(WritePrivateProfileStringA("Server", "IP", "end", profile.c_str()));
     EXPECT_EQ(Entries(dir), std::set<std::string>{"KORVO.INI"});
-    RemoveTree(dir);
 }
 
 namespace {
@@ -203,7 +203,7 @@ const OddFileCase kOddFiles[] = {
     {"a_directory", MakeDirectory, true},
 };
 
-class OddProfile : public ::testing::TestWithParam<OddFileCase> {};
+class OddProfile : public ScratchTest, public ::testing::WithParamInterface<OddFileCase> {};
 
 }  // namespace
 
@@ -228,13 +228,11 @@ TEST_P(OddProfile, odd_korvo_ini_neither_crashes_nor_loses_content) {
     EXPECT_EQ(Has(boxTree, kBoxText), c.refused) << boxTree;
     if (S_ISDIR(st.st_mode)) {
         EXPECT_TRUE(Entries(profile).empty());
-        RemoveTree(windir);
         return;
     }
     std::string bytes = ReadFile(profile);
     if (c.refused) {
         EXPECT_TRUE(bytes == before);
-        RemoveTree(windir);
         return;
     }
     ASSERT_GE(bytes.size(), before.size());
@@ -242,7 +240,6 @@ TEST_P(OddProfile, odd_korvo_ini_neither_crashes_nor_loses_content) {
     EXPECT_EQ(bytes.compare(0, before.size(), before), 0);
     std::string added = bytes.substr(before.size());
     EXPECT_TRUE(Has(added, "[Server]") && Has(added, "IP=newhost")) << added;
-    RemoveTree(windir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OddProfile, ::testing::ValuesIn(kOddFiles),

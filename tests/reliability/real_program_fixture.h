@@ -18,12 +18,12 @@
 #include "program_process.h"
 #include "window_text.h"
 
-class RealProgramTest : public ::testing::Test {
+class RealProgramTest : public reliability::ScratchTest {
 protected:
     std::string windowsDirectory;
 
     void SetUp() override {
-        windowsDirectory = reliability::TestPath("windir");
+        windowsDirectory = TestPath("windir");
         reliability::FreshDirectory(windowsDirectory);
         setenv("WINDIR", windowsDirectory.c_str(), 1);
         w32::ResetLayer();
@@ -36,10 +36,7 @@ protected:
             shown = true;
         });
     }
-    void TearDown() override {
-        w32::ResetLayer();
-        reliability::RemoveTree(windowsDirectory);
-    }
+    void TearDown() override { w32::ResetLayer(); }
 
     std::string ProfilePath() const { return windowsDirectory + "/KORVO.INI"; }
     void ProposeServer(const std::string &server) const {
@@ -61,21 +58,15 @@ protected:
 };
 
 // The real program with a server of its own: a scratch SQLite folder that
-// KORVO.INI proposes.  The path is short, so that it fits the 99
-// characters of the Connect field.
+// KORVO.INI proposes.
 class ScratchServerProgramTest : public RealProgramTest {
 protected:
     std::string server;
 
     void SetUp() override {
         RealProgramTest::SetUp();
-        char name[] = "/tmp/korvo-server-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        server = name;
+        server = TestPath("server");
+        reliability::FreshDirectory(server);
         ProposeServer(server);
-    }
-    void TearDown() override {
-        reliability::RemoveTree(server);
-        RealProgramTest::TearDown();
     }
 };

@@ -12,6 +12,7 @@
 
 #include "desktop.h"
 #include "program_names.h"
+#include "scratch_directory.h"
 
 using namespace desktop;
 
@@ -25,8 +26,8 @@ protected:
     void SetUp() override {
         std::string why;
         if (!Start(&why)) GTEST_SKIP() << why;
-        char dir[] = "/tmp/sdl-display-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
+        std::string dir = korvo_test::TempRoot() + "/sdl-display-XXXXXX";
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
         scratch_ = dir;
     }
     void TearDown() override {

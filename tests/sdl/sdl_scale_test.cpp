@@ -12,6 +12,7 @@
 
 #include "desktop.h"
 #include "program_names.h"
+#include "scratch_directory.h"
 
 using namespace desktop;
 using korvo_test::kMainTitle;
@@ -20,11 +21,6 @@ namespace {
 
 // An X screen twice the usual size each way: the headless screen at 2x.
 constexpr int kDoubleScreen = 2;
-
-std::string MakeScratch() {
-    char dir[] = "/tmp/sdl-scale-XXXXXX";
-    return mkdtemp(dir) != nullptr ? std::string(dir) : std::string();
-}
 
 // The main window right after start, as the headless display renders it
 // at `scale`.
@@ -46,8 +42,8 @@ uint32_t Doubled(const Image &one, int x, int y) { return one.At(x / 2, y / 2); 
 constexpr int kTextRowsTop = 24 + 4, kTextRowsBottom = 24 + 4 + 19 + 19;
 
 TEST(ScaledHeadless, frames_and_fills_are_doubled_and_text_is_drawn_anew_at_twice_the_size) {
-    std::string scratch = MakeScratch();
-    ASSERT_FALSE(scratch.empty());
+    korvo_test::TempDirectory directory("sdl-scale");
+    const std::string &scratch = directory.path();
     Image one = HeadlessRender(scratch, 1), two = HeadlessRender(scratch, 2);
     ASSERT_EQ(one.width, 1024);
     ASSERT_EQ(two.width, 2048);
@@ -74,7 +70,6 @@ TEST(ScaledHeadless, frames_and_fills_are_doubled_and_text_is_drawn_anew_at_twic
     EXPECT_GT(inkOne, 300);
     EXPECT_GT(inkTwo, inkOne * 7 / 2);
     EXPECT_LT(inkTwo, inkOne * 9 / 2);
-    Shell("rm -rf '" + scratch + "'");
 }
 
 // An X screen twice the usual size, at the density ScreenDpi() gives
@@ -85,14 +80,10 @@ protected:
     void SetUp() override {
         std::string why;
         if (!Start(&why, kDoubleScreen, ScreenDpi())) GTEST_SKIP() << why;
-        scratch_ = MakeScratch();
-        ASSERT_FALSE(scratch_.empty());
     }
-    void TearDown() override {
-        Stop();
-        if (!scratch_.empty()) Shell("rm -rf '" + scratch_ + "'");
-    }
-    std::string scratch_;
+    void TearDown() override { Stop(); }
+    korvo_test::TempDirectory directory_{"sdl-scale"};
+    const std::string scratch_ = directory_.path();
 };
 
 using ScaledDesktop = DoubleScreenTest;

@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "desktop.h"
+#include "scratch_directory.h"
 
 using namespace desktop;
 
@@ -33,8 +34,8 @@ class WaylandDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
         if (Shell("command -v weston").empty()) GTEST_SKIP() << "weston is not installed";
-        char dir[] = "/tmp/wayland-display-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
+        std::string dir = korvo_test::TempRoot() + "/wayland-display-XXXXXX";
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
         scratch_ = dir;
         runtime_ = scratch_ + "/runtime";
         ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);

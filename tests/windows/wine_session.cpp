@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +35,12 @@ WineSession::~WineSession() {
         kill(program_, SIGKILL);
         waitpid(program_, nullptr, 0);
     }
-    if (!prefix_.empty()) Run("WINEPREFIX='" + prefix_ + "' wineserver -k >/dev/null 2>&1");
+    if (!prefix_.empty()) Run("WINEPREFIX='" + prefix_ + "' wineserver -k >/dev/null 2>&1; WINEPREFIX='" + prefix_ +
+                              "' wineserver -w >/dev/null 2>&1");
+    if (tempSet_ && previousTemp_)
+        setenv("TMPDIR", previousTemp_->c_str(), 1);
+    else if (tempSet_)
+        unsetenv("TMPDIR");
 }
 
 WineSession::Outcome WineSession::Start(const std::string &workDir, std::string &why) {
@@ -43,6 +49,14 @@ WineSession::Outcome WineSession::Start(const std::string &workDir, std::string 
     prefix_ = workDir + "/wine-prefix";
     log_ = workDir + "/wine-program.log";
     setenv("WINEPREFIX", prefix_.c_str(), 1);
+    if (!tempSet_) {
+        if (const char *previous = getenv("TMPDIR")) previousTemp_ = previous;
+        setenv("TMPDIR", temp_.path().c_str(), 1);
+        tempSet_ = true;
+        // Open as /tmp is: the test's servers, started after this under
+        // their own accounts, put their files in it too.
+        chmod(temp_.path().c_str(), 01777);
+    }
     setenv("WINEARCH", "win32", 1);
     // The message box channel records each box's text as Wine shows it.
     setenv("WINEDEBUG", "-all,trace+msgbox", 1);

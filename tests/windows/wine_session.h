@@ -4,8 +4,10 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 
+#include "scratch_directory.h"
 #include "screen_image.h"
 #include "xvfb.h"
 
@@ -47,6 +49,11 @@ public:
 private:
     bool WaitUntilStill(const ScreenImage &before, int seconds);
 
+    // Wine's own temporary files (the Wine server's directory) go here, as
+    // TMPDIR, and go with the session; ends last.
+    korvo_test::TempDirectory temp_{"korvo-wine"};
+    bool tempSet_ = false;
+    std::optional<std::string> previousTemp_;  // TMPDIR before the session
     std::string prefix_;
     std::string log_;
     korvo_test::Xvfb server_;  // ends after the program and the Wine server

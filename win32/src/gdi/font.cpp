@@ -81,7 +81,7 @@ bool Bind(void *library, const char *name, F &out) {
 }
 
 bool LoadFreeTypeCalls(FontCalls &calls) {
-    void *freetype = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
+    void *freetype = dlopen("libfreetype.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (freetype == nullptr) {
         fprintf(stderr, "no fonts: %s\n", dlerror());
         return false;
@@ -106,7 +106,7 @@ bool LoadFreeTypeCalls(FontCalls &calls) {
 }
 
 bool LoadFontConfigCalls(FontCalls &calls) {
-    void *fontconfig = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    void *fontconfig = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
     if (fontconfig == nullptr) {
         fprintf(stderr, "no fonts: %s\n", dlerror());
         return false;

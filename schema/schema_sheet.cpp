@@ -7,7 +7,6 @@
  * each line is drawn as its field arrives, with one work buffer.
  */
 #include <windows.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "connection_state.h"
@@ -63,6 +62,26 @@ const char *TypeCodeText(int32_t type)
     }
 }
 
+/* `value` in decimal, as "%d" writes it, into `work`. */
+static const char *DecimalText(int value, char *work)
+{
+    char digits[16];
+    int count = 0;
+    int at = 0;
+    unsigned int magnitude = value < 0 ? 0u - (unsigned int)value : (unsigned int)value;
+
+    do {
+        digits[count++] = (char)('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        work[at++] = '-';
+    while (count > 0)
+        work[at++] = digits[--count];
+    work[at] = '\0';
+    return work;
+}
+
 void FormFieldCell(const SHEETMETRICS *sheet, int line, int column, const FieldInfo *field, char *work,
                    SheetCell *cell)
 {
@@ -75,20 +94,16 @@ void FormFieldCell(const SHEETMETRICS *sheet, int line, int column, const FieldI
         cell->text = field->name != NULL ? field->name : "";
         break;
     case COLUMN_TYPE:
-        snprintf(work, SHEET_WORK_BUFFER_SIZE, "%s", TypeCodeText(field->type));
-        cell->text = work;
+        cell->text = TypeCodeText(field->type);
         break;
     case COLUMN_LENGTH:
-        snprintf(work, SHEET_WORK_BUFFER_SIZE, "%d", (int)field->length);
-        cell->text = work;
+        cell->text = DecimalText((int)field->length, work);
         break;
     case COLUMN_NOT_NULL:
-        snprintf(work, SHEET_WORK_BUFFER_SIZE, "%s", (field->flags & FLAG_NOT_NULL) ? "Y" : "N");
-        cell->text = work;
+        cell->text = (field->flags & FLAG_NOT_NULL) ? "Y" : "N";
         break;
     default:
-        snprintf(work, SHEET_WORK_BUFFER_SIZE, "%s", (field->flags & FLAG_KEY) ? "Y" : "N");
-        cell->text = work;
+        cell->text = (field->flags & FLAG_KEY) ? "Y" : "N";
         break;
     }
     cell->count = (int)strlen(cell->text);

@@ -39,8 +39,11 @@ int32_t DeclaredLength(const std::string &declared) {
 }  // namespace
 
 void DescribeColumn(const DeclaredColumn &column, FieldRecord &field) {
-    std::string upper;
-    for (char c : column.declaredType) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // SQLite folds only ASCII letters.
+    std::string upper = column.declaredType;
+    for (char &c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
     while (!upper.empty() && upper.back() == ' ') upper.pop_back();
     field.type = TypeCode(upper, column);
     field.length = DeclaredLength(column.declaredType);

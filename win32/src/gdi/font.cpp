@@ -12,6 +12,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -31,9 +32,10 @@ namespace w32 {
 // ---- libraries --------------------------------------------------------------
 namespace {
 
-// FreeType and fontconfig are loaded when the first face is wanted, not
-// at start: a window shown before any text is drawn maps and relocates
-// neither them nor the libraries they bring (expat, zlib, libpng, brotli).
+// FreeType is loaded when the first face is wanted, not at start: a window
+// shown before any text is drawn maps and relocates neither it nor the
+// libraries it brings (zlib, libpng, brotli).  fontconfig (and expat) only
+// when a face is not in its packaged file or a character is missing.
 struct FontCalls {
     decltype(&::FT_Init_FreeType) FT_Init_FreeType;
     decltype(&::FT_New_Face) FT_New_Face;
@@ -46,6 +48,9 @@ struct FontCalls {
     decltype(&::FT_GlyphSlot_Oblique) FT_GlyphSlot_Oblique;
     decltype(&::FT_GlyphSlot_Embolden) FT_GlyphSlot_Embolden;
     decltype(&::FT_Render_Glyph) FT_Render_Glyph;
+    decltype(&::FT_Get_Glyph) FT_Get_Glyph;
+    decltype(&::FT_Glyph_To_Bitmap) FT_Glyph_To_Bitmap;
+    decltype(&::FT_Done_Glyph) FT_Done_Glyph;
     decltype(&::FcConfigCreate) FcConfigCreate;
     decltype(&::FcConfigParseAndLoadFromMemory) FcConfigParseAndLoadFromMemory;
     decltype(&::FcConfigBuildFonts) FcConfigBuildFonts;
@@ -75,10 +80,9 @@ bool Bind(void *library, const char *name, F &out) {
     return out != nullptr;
 }
 
-bool LoadFontCalls(FontCalls &calls) {
-    void *freetype = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
-    void *fontconfig = freetype != nullptr ? dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL) : nullptr;
-    if (fontconfig == nullptr) {
+bool LoadFreeTypeCalls(FontCalls &calls) {
+    void *freetype = dlopen("libfreetype.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (freetype == nullptr) {
         fprintf(stderr, "no fonts: %s\n", dlerror());
         return false;
     }
@@ -94,6 +98,20 @@ bool LoadFontCalls(FontCalls &calls) {
            Bind(freetype, "FT_GlyphSlot_Oblique", calls.FT_GlyphSlot_Oblique) &&
            Bind(freetype, "FT_GlyphSlot_Embolden", calls.FT_GlyphSlot_Embolden) &&
            Bind(freetype, "FT_Render_Glyph", calls.FT_Render_Glyph) &&
+           Bind(freetype, "FT_Get_Glyph", calls.FT_Get_Glyph) &&
+           Bind(freetype, "FT_Glyph_To_Bitmap", calls.FT_Glyph_To_Bitmap) &&
+           Bind(freetype, "FT_Done_Glyph", calls.FT_Done_Glyph);
+    if (!ok) fprintf(stderr, "no fonts: FreeType lacks a call\n");
+    return ok;
+}
+
+bool LoadFontConfigCalls(FontCalls &calls) {
+    void *fontconfig = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (fontconfig == nullptr) {
+        fprintf(stderr, "no fonts: %s\n", dlerror());
+        return false;
+    }
+    bool ok =
            Bind(fontconfig, "FcConfigCreate", calls.FcConfigCreate) &&
            Bind(fontconfig, "FcConfigParseAndLoadFromMemory", calls.FcConfigParseAndLoadFromMemory) &&
            Bind(fontconfig, "FcConfigBuildFonts", calls.FcConfigBuildFonts) &&
@@ -115,7 +133,7 @@ bool LoadFontCalls(FontCalls &calls) {
            Bind(fontconfig, "FcCharSetDestroy", calls.FcCharSetDestroy) &&
            Bind(fontconfig, "FcCharSetHasChar", calls.FcCharSetHasChar) &&
            Bind(fontconfig, "FcCharSetCopy", calls.FcCharSetCopy);
-    if (!ok) fprintf(stderr, "no fonts: FreeType or fontconfig lacks a call\n");
+    if (!ok) fprintf(stderr, "no fonts: fontconfig lacks a call\n");
     return ok;
 }
 
@@ -125,8 +143,14 @@ FontCalls &Lib() {
     return calls;
 }
 
-bool FontLibrariesLoaded() {
-    static const bool loaded = LoadFontCalls(Lib());
+bool FreeTypeLoaded() {
+    static const bool loaded = LoadFreeTypeCalls(Lib());
+    return loaded;
+}
+
+// fontconfig only after FreeType: without FreeType it finds nothing to open.
+bool FontConfigLoaded() {
+    static const bool loaded = FreeTypeLoaded() && LoadFontConfigCalls(Lib());
     return loaded;
 }
 
@@ -135,7 +159,7 @@ FT_Library FreeType() {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        if (!FontLibrariesLoaded() || Lib().FT_Init_FreeType(&library) != 0) {
+        if (!FreeTypeLoaded() || Lib().FT_Init_FreeType(&library) != 0) {
             library = nullptr;
         }
     }
@@ -151,7 +175,7 @@ FcConfig *FontConfig() {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        config = FontLibrariesLoaded() ? Lib().FcConfigCreate() : nullptr;
+        config = FontConfigLoaded() ? Lib().FcConfigCreate() : nullptr;
         static const char kConfig[] =
             "<?xml version=\"1.0\"?><fontconfig>"
             "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
@@ -245,6 +269,17 @@ FaceFile FindFace(Kind kind, bool bold, bool italic) {
     return found;
 }
 
+// The first family of each kind in the file where Debian's
+// fonts-liberation (which the package depends on) installs it: opened
+// directly, it spares loading fontconfig and reading its caches of every
+// font folder.  fontconfig chooses (FindFace) only when the file is
+// missing.
+FaceFile PackagedFace(Kind kind, bool bold, bool italic) {
+    static const char *const kFiles[] = {"LiberationSansNarrow", "LiberationSans", "LiberationSerif", "LiberationMono"};
+    const char *style = bold ? (italic ? "-BoldItalic.ttf" : "-Bold.ttf") : (italic ? "-Italic.ttf" : "-Regular.ttf");
+    return FaceFile{std::string("/usr/share/fonts/truetype/liberation/") + kFiles[int(kind)] + style, 0};
+}
+
 bool IsBold(const LOGFONTA &spec, Kind kind) { return kind == Kind::System || spec.lfWeight >= FW_SEMIBOLD; }
 
 }  // namespace
@@ -293,10 +328,18 @@ Font::Font(const LOGFONTA &spec, int pixelScale)
     double unitsPerEm = 2048, winAscent = 1854, winDescent = 434, lineGap = 0, hheaAscent = 1854,
            hheaDescent = 434, ulPosition = -217, ulThickness = 150, strikePosition = 530;
     FT_Library library = FreeType();
-    const FaceFile file = FindFace(kind, bold, italic);
     FT_Face face = nullptr;
-    if (library != nullptr && !file.path.empty() &&
-        Lib().FT_New_Face(library, file.path.c_str(), file.index, &face) == 0) {
+    if (library != nullptr) {
+        const FaceFile packaged = PackagedFace(kind, bold, italic);
+        if (Lib().FT_New_Face(library, packaged.path.c_str(), packaged.index, &face) != 0) {
+            face = nullptr;
+            const FaceFile file = FindFace(kind, bold, italic);
+            if (file.path.empty() || Lib().FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) {
+                face = nullptr;
+            }
+        }
+    }
+    if (face != nullptr) {
         face_->face = face;
         unitsPerEm = face->units_per_EM ? face->units_per_EM : 2048;
         hheaAscent = face->ascender;
@@ -376,7 +419,14 @@ Font::Font(const LOGFONTA &spec, int pixelScale)
     strikeRow_ = std::max(0, int(tm.tmAscent) - int(std::lround(strikePosition * scale)));
 }
 
-Font::~Font() = default;
+Font::~Font() {
+    for (Glyph &g : ascii_) {
+        DropOutline(g);
+    }
+    for (auto &entry : others_) {
+        DropOutline(entry.second);
+    }
+}
 
 // ---- fallback faces ---------------------------------------------------------
 namespace {
@@ -562,7 +612,7 @@ FontFace *Font::FallbackFor(uint32_t codePoint, unsigned *glyphIndex) {
 }
 
 // ---- glyphs -----------------------------------------------------------------
-const uint8_t *Font::StoreMask(const uint8_t *mask, size_t size) {
+const uint8_t *Font::StoreBytes(const uint8_t *mask, size_t size) {
     constexpr size_t kChunk = 16384;
     if (maskChunks_.empty() || chunkUsed_ + size > kChunk) {
         maskChunks_.push_back(std::make_unique<uint8_t[]>(std::max(kChunk, size)));
@@ -616,14 +666,44 @@ Glyph Font::RenderFrom(FontFace &from, unsigned glyphIndex) {
     }
     const double scale = from.bitmapScale;
     g.advance = scale == 1 ? int((slot->advance.x + 32) >> 6) : int(std::lround(slot->advance.x / 64.0 * scale));
+    // The font's own outlines wait until they are drawn: many glyphs are
+    // only measured (dialog units, menu widths, text beyond the clip).
+    FT_Glyph outline = nullptr;
+    if (&from == face_.get() && slot->format == FT_GLYPH_FORMAT_OUTLINE && scale == 1 && from.raise == 0 &&
+        Lib().FT_Get_Glyph(slot, &outline) == 0) {
+        g.outline = outline;
+        return g;
+    }
     if (Lib().FT_Render_Glyph(slot, from.monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) {
         return g;
     }
-    const FT_Bitmap &b = slot->bitmap;
+    StoreMask(g, slot->bitmap, slot->bitmap_left, slot->bitmap_top, scale, from.raise);
+    return g;
+}
+
+void Font::RenderOutline(Glyph &g) {
+    FT_Glyph glyph = static_cast<FT_Glyph>(g.outline);
+    g.outline = nullptr;
+    if (Lib().FT_Glyph_To_Bitmap(&glyph, face_->monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL, nullptr, 1) ==
+        0) {
+        const auto *bitmap = reinterpret_cast<FT_BitmapGlyph>(glyph);
+        StoreMask(g, bitmap->bitmap, bitmap->left, bitmap->top, 1, 0);
+    }
+    Lib().FT_Done_Glyph(glyph);
+}
+
+void Font::DropOutline(Glyph &g) {
+    if (g.outline != nullptr) {
+        Lib().FT_Done_Glyph(static_cast<FT_Glyph>(g.outline));
+        g.outline = nullptr;
+    }
+}
+
+void Font::StoreMask(Glyph &g, const FT_Bitmap &b, int left, int top, double scale, int raise) {
     int width = int(b.width);
     int rows = int(b.rows);
     if (width == 0 || rows == 0) {
-        return g;
+        return;
     }
     g.color = b.pixel_mode == FT_PIXEL_MODE_BGRA;
     const int channels = g.color ? 4 : 1;
@@ -643,8 +723,8 @@ Glyph Font::RenderFrom(FontFace &from, unsigned glyphIndex) {
             }
         }
     }
-    g.left = slot->bitmap_left;
-    g.top = slot->bitmap_top;
+    g.left = left;
+    g.top = top;
     if (scale != 1) {
         const int scaledWidth = std::max(1, int(std::lround(width * scale)));
         const int scaledRows = std::max(1, int(std::lround(rows * scale)));
@@ -654,11 +734,10 @@ Glyph Font::RenderFrom(FontFace &from, unsigned glyphIndex) {
         g.left = int(std::lround(g.left * scale));
         g.top = int(std::lround(g.top * scale));
     }
-    g.top += from.raise;
+    g.top += raise;
     g.width = width;
     g.rows = rows;
-    g.mask = StoreMask(mask.data(), mask.size());
-    return g;
+    g.mask = StoreBytes(mask.data(), mask.size());
 }
 
 const Glyph &Font::Load(uint32_t codePoint) {

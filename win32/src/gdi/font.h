@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct FT_Bitmap_;  // FreeType's, known to font.cpp alone
+
 namespace w32 {
 
 struct Glyph {
@@ -30,6 +32,9 @@ struct Glyph {
     int rows = 0;
     const uint8_t *mask = nullptr;  // width x rows coverage bytes (0..255)
     bool color = false;  // mask holds 4 bytes a pixel: premultiplied B, G, R, A
+    // A glyph only measured so far keeps its hinted outline (an FT_Glyph)
+    // instead of a mask: Font::Drawn renders it when it is first drawn.
+    void *outline = nullptr;
 };
 
 struct FontFace;
@@ -55,6 +60,14 @@ public:
         }
         return Load(codePoint);
     }
+    // `g` (one of this font's glyphs) with its mask, rendered on first use;
+    // GlyphOf alone gives the advance and may leave the mask unrendered.
+    const Glyph &Drawn(const Glyph &g) {
+        if (g.outline != nullptr) {
+            RenderOutline(const_cast<Glyph &>(g));
+        }
+        return g;
+    }
     int Advance(uint32_t codePoint) { return GlyphOf(codePoint).advance; }
     // The width of a UTF-8 text drawn as it is (no prefixes, no tabs).
     int TextWidth(const char *text, size_t length);
@@ -70,8 +83,13 @@ private:
     const Glyph &Load(uint32_t codePoint);
     Glyph Render(uint32_t codePoint);
     Glyph RenderFrom(FontFace &face, unsigned glyphIndex);
+    void RenderOutline(Glyph &g);
+    void DropOutline(Glyph &g);
     FontFace *FallbackFor(uint32_t codePoint, unsigned *glyphIndex);
-    const uint8_t *StoreMask(const uint8_t *mask, size_t size);
+    // The rendered bitmap `b` as g's mask: coverage bytes or colour pixels,
+    // scaled by `scale`, its top raised by `raise`.
+    void StoreMask(Glyph &g, const FT_Bitmap_ &b, int left, int top, double scale, int raise);
+    const uint8_t *StoreBytes(const uint8_t *bytes, size_t size);
 
     std::unique_ptr<FontFace> face_;
     LOGFONTA spec_;

@@ -75,11 +75,11 @@ void PaintTextLine(DC &dc, Font &font, int x, int y, const PlacedChar *chars, si
         }
         for (size_t i = 0; i < count; ++i) {
             const PlacedChar &ch = chars[i];
-            const Glyph &g = *ch.glyph;
             const int pen = sx + ch.x - how.shift;
             if (pen - int(tm.tmMaxCharWidth) >= c.right) {
                 break;  // the rest lies beyond the right edge
             }
+            const Glyph &g = how.glyphs ? font.Drawn(*ch.glyph) : *ch.glyph;
             if (how.glyphs && g.mask != nullptr) {
                 if (g.color) {
                     BlendColorGlyph(s, c, pen + g.left, baseline - g.top, g);
@@ -88,7 +88,7 @@ void PaintTextLine(DC &dc, Font &font, int x, int y, const PlacedChar *chars, si
                 }
             }
             if (how.glyphs && big != nullptr) {
-                const Glyph &bg = big->GlyphOf(ch.codePoint);
+                const Glyph &bg = big->Drawn(big->GlyphOf(ch.codePoint));
                 if (bg.mask != nullptr && bg.color) {
                     BlendColorGlyph(*s.scaled, bc, pen * n + bg.left, baseline * n - bg.top, bg);
                 } else if (bg.mask != nullptr) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -191,6 +192,7 @@ public:
     }
 
     ~RowStream() {
+        PQfreemem(copyRow_);
         if (!open_) return;
         Stop();
         try {
@@ -208,12 +210,12 @@ public:
     // Moves to the next row; false at the end.  Throws the failure that
     // ended the listing, once.
     bool Next() {
+        PQfreemem(copyRow_);
+        copyRow_ = nullptr;
         if (held_) {
             if (heldAt_ < held_->size()) {
-                ends_.clear();
-                line_ = (*held_)[heldAt_++];
-                for (size_t at = 0; (at = line_.find('\0', at)) != std::string::npos; ++at) ends_.push_back(at);
-                ends_.push_back(line_.size());
+                const std::string &row = (*held_)[heldAt_++];
+                Split(row.data(), row.size(), '\0');
                 return true;
             }
             held_.reset();
@@ -225,19 +227,18 @@ public:
         }
         if (!open_) return false;
         PGconn *conn = session_->conn;
-        char *row = nullptr;
         int length;
         try {
-            length = AwaitCopyRow(conn, &row);
+            length = AwaitCopyRow(conn, &copyRow_);
         } catch (const Failure &) {
             Stop();
             throw;
         }
         if (length > 0) {
-            Parse(row, size_t(length));
-            PQfreemem(row);
+            Parse(size_t(length));
             return true;
         }
+        copyRow_ = nullptr;
         Stop();
         QueryResult ended = AwaitResult(conn);
         while (QueryResult more = AwaitResult(conn)) {
@@ -250,7 +251,7 @@ public:
         size_t at = size_t(column);
         if (at >= ends_.size()) return {};
         size_t start = at == 0 ? 0 : ends_[at - 1] + 1;
-        return std::string_view(line_).substr(start, ends_[at] - start);
+        return {text_ + start, ends_[at] - start};
     }
 
     // Takes in every row still on its way, for another command: each row
@@ -259,7 +260,13 @@ public:
         if (!open_) return;
         auto rows = std::make_unique<std::vector<std::string>>();
         try {
-            while (Next()) rows->push_back(line_);
+            while (Next()) {
+                std::string &row = rows->emplace_back();
+                for (size_t column = 0; column < ends_.size(); ++column) {
+                    if (column > 0) row += '\0';
+                    row += Column(int(column));
+                }
+            }
         } catch (const Failure &failure) {
             failure_ = failure.text;  // the listing's to report, after the rows before it
         }
@@ -273,13 +280,34 @@ private:
         if (session_->pending == this) session_->pending = nullptr;
     }
 
-    // A row in COPY's text form: columns separated by tabs, ended by a
-    // newline, a backslash before an escaped character.  The columns go
-    // to line_ with a NUL after each but the last.
-    void Parse(const char *row, size_t length) {
+    // The columns of a row whose texts are separated by separator.
+    void Split(const char *text, size_t length, char separator) {
+        text_ = text;
+        ends_.clear();
+        for (const char *at = text, *end = text + length;;) {
+            const char *found = static_cast<const char *>(std::memchr(at, separator, size_t(end - at)));
+            if (found == nullptr) {
+                ends_.push_back(length);
+                return;
+            }
+            ends_.push_back(size_t(found - text));
+            at = found + 1;
+        }
+    }
+
+    // copyRow_ in COPY's text form: columns separated by tabs, ended by a
+    // newline, a backslash before an escaped character.  Read in place
+    // unless it has an escape; else unescaped into line_, with a NUL after
+    // each column but the last.
+    void Parse(size_t length) {
+        const char *row = copyRow_;
+        if (length > 0 && row[length - 1] == '\n') --length;
+        if (std::memchr(row, '\\', length) == nullptr) {
+            Split(row, length, '\t');
+            return;
+        }
         line_.clear();
         ends_.clear();
-        if (length > 0 && row[length - 1] == '\n') --length;
         for (size_t i = 0; i < length; ++i) {
             char c = row[i];
             if (c == '\t') {
@@ -291,6 +319,7 @@ private:
             line_ += c;
         }
         ends_.push_back(line_.size());
+        text_ = line_.data();
     }
 
     // The character that the escape at row[i] stands for; i ends on its
@@ -315,8 +344,10 @@ private:
 
     SessionPtr session_;
     bool open_ = false;
-    std::string line_;          // the current row's columns, NUL between
-    std::vector<size_t> ends_;  // where each column of line_ ends
+    char *copyRow_ = nullptr;   // the row as libpq gave it
+    std::string line_;          // the row unescaped, when it had an escape
+    const char *text_ = "";     // the current row's columns, one of the above or a held row
+    std::vector<size_t> ends_;  // where each column of text_ ends
     std::unique_ptr<std::vector<std::string>> held_;  // rows taken in for another command
     size_t heldAt_ = 0;
     std::string failure_;
@@ -375,25 +406,48 @@ public:
         session.Settle();
         QueryResult rows = Run(session.conn, kPathShadows, {session.searchPath});
         for (int i = 0; i < PQntuples(rows.get()); ++i) {
-            auto &into = PQgetvalue(rows.get(), i, 0)[0] == 's' ? schemas_ : names_;
+            bool schema = PQgetvalue(rows.get(), i, 0)[0] == 's';
             long position = std::atol(PQgetvalue(rows.get(), i, 2));
-            auto [at, added] = into.emplace(Text(rows.get(), i, 1), position);
+            auto [at, added] = (schema ? schemas_ : names_).emplace(Text(rows.get(), i, 1), position);
             if (!added) at->second = std::min(at->second, position);
+            if (!schema) Mark(at->first);
         }
     }
 
-    // False when the name alone finds the relation.
+    // False when the name alone finds the relation.  (Rows come schema by
+    // schema, so the last schema's place is kept; and a name of a length
+    // and first byte that no shadowing name has is not looked up.)
     bool NeedsSchema(const char *name, int nameLength, const char *schema, int schemaLength) {
-        auto path = schemas_.find(key_.assign(schema, size_t(schemaLength)));
-        if (path == schemas_.end()) return true;
-        if (names_.empty()) return false;
+        if (!lastKnown_ || std::string_view(schema, size_t(schemaLength)) != lastSchema_) {
+            lastSchema_.assign(schema, size_t(schemaLength));
+            auto path = schemas_.find(lastSchema_);
+            lastKnown_ = true;
+            lastPosition_ = path == schemas_.end() ? -1 : path->second;
+        }
+        if (lastPosition_ < 0) return true;
+        if (names_.empty() || !Marked(name, size_t(nameLength))) return false;
         auto earlier = names_.find(key_.assign(name, size_t(nameLength)));
-        return earlier != names_.end() && earlier->second < path->second;
+        return earlier != names_.end() && earlier->second < lastPosition_;
     }
 
 private:
+    static constexpr size_t kLengths = 64;
+    void Mark(const std::string &name) {
+        if (name.size() < kLengths) starts_[name.size()].set(static_cast<unsigned char>(name[0]));
+        else longNames_ = true;
+    }
+    bool Marked(const char *name, size_t length) const {
+        if (length >= kLengths) return longNames_;
+        return length > 0 && starts_[length].test(static_cast<unsigned char>(name[0]));
+    }
+
     std::unordered_map<std::string, long> schemas_, names_;
+    std::bitset<256> starts_[kLengths];  // of names_, by length
+    bool longNames_ = false;
     std::string key_;
+    std::string lastSchema_;
+    bool lastKnown_ = false;
+    long lastPosition_ = -1;
 };
 
 // Table names as PostgreSQL writes them, with the schema where the

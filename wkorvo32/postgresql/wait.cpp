@@ -128,12 +128,14 @@ QueryResult AwaitResult(PGconn *conn) {
 }
 
 int AwaitCopyRow(PGconn *conn, char **row) {
+    int length = PQgetCopyData(conn, row, 1);
+    if (length != 0) return length;  // most rows are already in: no clock read
     Clock::time_point deadline = Clock::now() + std::chrono::seconds(kReplySeconds);
     for (;;) {
-        int length = PQgetCopyData(conn, row, 1);
-        if (length != 0) return length;
         if (!Ready(conn, kSocketRead, deadline)) GiveUp(conn, kReplySeconds);
         if (PQconsumeInput(conn) == 0) return -2;
+        length = PQgetCopyData(conn, row, 1);
+        if (length != 0) return length;
     }
 }
 

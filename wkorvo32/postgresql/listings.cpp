@@ -355,18 +355,16 @@ private:
 
 class Names : public NameStream {
 public:
-    Names(SessionPtr session, const char *sql) : cursor_(std::move(session), sql, {}) {}
+    Names(SessionPtr session, const char *sql) : rows_(std::move(session), sql) {}
 
     bool Next(std::string &name) override {
-        int row = 0;
-        const PGresult *batch = cursor_.NextRow(row);
-        if (batch == nullptr) return false;
-        name = Text(batch, row, 0);
+        if (!rows_.Next()) return false;
+        name = rows_.Column(0);
         return true;
     }
 
 private:
-    Cursor cursor_;
+    RowStream rows_;
 };
 
 // An identifier as quote_ident writes it: as it is when it is lower-case

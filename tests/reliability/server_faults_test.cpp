@@ -97,9 +97,9 @@ TEST_F(ServerFaultTest, server_restarted_between_commands_reports_then_connects_
 }
 
 TEST_F(ServerFaultTest, connection_lost_in_the_middle_of_a_listing_is_reported_and_so_is_the_next_command) {
-    // Databases, tables, then the fields of "wide" in two batches: the
-    // fourth FETCH never reaches the server.
-    auto proxy = std::make_unique<reliability::FaultProxy>(postgres->port(), 0, 4);
+    // Databases and tables (streamed, with no FETCH), then the fields of
+    // "wide" in two batches: the second FETCH never reaches the server.
+    auto proxy = std::make_unique<reliability::FaultProxy>(postgres->port(), 0, 2);
     ProposeServer(ThroughProxy(*proxy));
     std::string afterCut, cutOwner, next, reconnected;
     int firstLineInk = 0;

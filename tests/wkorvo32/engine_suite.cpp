@@ -216,12 +216,16 @@ TEST(engine, fetching_past_the_end_and_from_null_is_harmless) {
 
 TEST(engine, a_server_stopped_during_a_listing_ends_it_with_a_text) {
     if (!Engine().HasServer()) GTEST_SKIP() << "the embedded engine has no server";
-    // More rows than the first batch and the one asked for ahead of it
-    // hold, so that the listing needs the server after it has stopped.
-    const int views = 4000;
+    // More rows than the library has before it needs the server again, so
+    // that the listing needs it after it has stopped: more than the first
+    // batch and the one asked for ahead of it (a cursor read in batches),
+    // and, in long names, more than the socket holds (some 200 KB on a
+    // unix socket: a listing the server streams).
+    const int views = 6000;
     Engine().CreateDatabase("korvo_many");
     std::string sql;
-    for (int i = 0; i < views; ++i) sql += "CREATE VIEW many_" + std::to_string(i) + " AS SELECT 1 AS one;";
+    for (int i = 0; i < views; ++i)
+        sql += "CREATE VIEW many_" + std::to_string(i) + "_" + std::string(48, 'v') + " AS SELECT 1 AS one;";
     Engine().Execute("korvo_many", sql);
 
     int handle = ConnectServer(Engine().ServerName().c_str());

@@ -234,12 +234,14 @@ SessionPtr OpenSession(const Parameters &parameters) {
     // every listing is read to its end, so plan cursors for all their rows,
     // not for a fast start (on 200,000 relations the fast-start plan of the
     // table listing costs a quarter more).
-    QueryResult path = Run(session->conn, "SELECT pg_catalog.current_schemas(true)");
+    // One statement, one round trip: its values are computed in order, the
+    // path read before it is emptied.
+    QueryResult path = Run(session->conn,
+                           "SELECT pg_catalog.current_schemas(true), "
+                           "pg_catalog.set_config('search_path', '', false), "
+                           "pg_catalog.set_config('default_transaction_read_only', 'on', false), "
+                           "pg_catalog.set_config('cursor_tuple_fraction', '1', false)");
     session->searchPath.assign(PQgetvalue(path.get(), 0, 0), PQgetlength(path.get(), 0, 0));
-    Run(session->conn,
-        "SELECT pg_catalog.set_config('search_path', '', false), "
-        "pg_catalog.set_config('default_transaction_read_only', 'on', false), "
-        "pg_catalog.set_config('cursor_tuple_fraction', '1', false)");
     return session;
 }
 

@@ -96,6 +96,13 @@ constexpr int kReplySeconds = 30;
 void FinishConnecting(PGconn *conn);
 // Sends what the command just queued and returns its last result.
 QueryResult AwaitReply(PGconn *conn);
+// Sends what the command just queued and returns its next result;
+// null once the command is done.
+QueryResult AwaitResult(PGconn *conn);
+// The next row of a COPY ... TO STDOUT, as PQgetCopyData gives it: its
+// length (the row in *row, freed with PQfreemem), -1 at the end, -2 when
+// it failed.
+int AwaitCopyRow(PGconn *conn, char **row);
 
 // errors.cpp
 [[noreturn]] void FailWith(PGconn *conn, const PGresult *result);

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 #include "postgresql/engine.h"
@@ -164,20 +166,205 @@ std::string Text(const PGresult *result, int row, int column) {
 
 bool Flag(const PGresult *result, int row, int column) { return PQgetvalue(result, row, column)[0] == 't'; }
 
+// A query's rows as the server streams them: one COPY of the query to the
+// library, in COPY's text form, read a row at a time.  Without a cursor
+// the server sends the whole listing in one go and never waits for the
+// library to ask for more, and a row costs the library no result of its
+// own; on 200,000 names the listing takes two thirds of the time that a
+// cursor read in batches does.  COPY TO only reads, as the session's
+// transactions do.  Another command on the session first takes in the rows
+// still on their way and keeps their texts.
+class RowStream final : public PendingBatch {
+public:
+    RowStream(SessionPtr session, const char *sql) : session_(std::move(session)) {
+        session_->Settle();
+        PGconn *conn = session_->conn;
+        const std::string copy = std::string("COPY (") + sql + ") TO STDOUT";
+        if (PQsendQuery(conn, copy.c_str()) != 1) FailWith(conn, nullptr);
+        QueryResult started = AwaitResult(conn);
+        if (!started || PQresultStatus(started.get()) != PGRES_COPY_OUT) {
+            while (QueryResult more = AwaitResult(conn)) {
+            }
+            FailWith(conn, started.get());
+        }
+        open_ = true;
+        session_->pending = this;
+    }
+
+    ~RowStream() {
+        PQfreemem(copyRow_);
+        if (!open_) return;
+        Stop();
+        try {
+            char *row = nullptr;
+            while (AwaitCopyRow(session_->conn, &row) > 0) PQfreemem(row);
+            while (AwaitResult(session_->conn)) {
+            }
+        } catch (const Failure &) {
+            // the session is closed: nothing is left to read
+        }
+    }
+    RowStream(const RowStream &) = delete;
+    RowStream &operator=(const RowStream &) = delete;
+
+    // Moves to the next row; false at the end.  Throws the failure that
+    // ended the listing, once.
+    bool Next() {
+        PQfreemem(copyRow_);
+        copyRow_ = nullptr;
+        if (held_) {
+            if (heldAt_ < held_->size()) {
+                const std::string &row = (*held_)[heldAt_++];
+                Split(row.data(), row.size(), '\0');
+                return true;
+            }
+            held_.reset();
+        }
+        if (!failure_.empty()) {
+            std::string text = std::move(failure_);
+            failure_.clear();
+            Fail(text);
+        }
+        if (!open_) return false;
+        PGconn *conn = session_->conn;
+        int length;
+        try {
+            length = AwaitCopyRow(conn, &copyRow_);
+        } catch (const Failure &) {
+            Stop();
+            throw;
+        }
+        if (length > 0) {
+            Parse(size_t(length));
+            return true;
+        }
+        copyRow_ = nullptr;
+        Stop();
+        QueryResult ended = AwaitResult(conn);
+        while (QueryResult more = AwaitResult(conn)) {
+        }
+        if (!ended || PQresultStatus(ended.get()) != PGRES_COMMAND_OK) FailWith(conn, ended.get());
+        return false;
+    }
+
+    std::string_view Column(int column) const {
+        size_t at = size_t(column);
+        if (at >= ends_.size()) return {};
+        size_t start = at == 0 ? 0 : ends_[at - 1] + 1;
+        return {text_ + start, ends_[at] - start};
+    }
+
+    // Takes in every row still on its way, for another command: each row
+    // its columns' texts, with a NUL between (no name holds one).
+    void TakeIn() override {
+        if (!open_) return;
+        auto rows = std::make_unique<std::vector<std::string>>();
+        try {
+            while (Next()) {
+                std::string &row = rows->emplace_back();
+                for (size_t column = 0; column < ends_.size(); ++column) {
+                    if (column > 0) row += '\0';
+                    row += Column(int(column));
+                }
+            }
+        } catch (const Failure &failure) {
+            failure_ = failure.text;  // the listing's to report, after the rows before it
+        }
+        held_ = std::move(rows);
+        heldAt_ = 0;
+    }
+
+private:
+    void Stop() {
+        open_ = false;
+        if (session_->pending == this) session_->pending = nullptr;
+    }
+
+    // The columns of a row whose texts are separated by separator.
+    void Split(const char *text, size_t length, char separator) {
+        text_ = text;
+        ends_.clear();
+        for (const char *at = text, *end = text + length;;) {
+            const char *found = static_cast<const char *>(std::memchr(at, separator, size_t(end - at)));
+            if (found == nullptr) {
+                ends_.push_back(length);
+                return;
+            }
+            ends_.push_back(size_t(found - text));
+            at = found + 1;
+        }
+    }
+
+    // copyRow_ in COPY's text form: columns separated by tabs, ended by a
+    // newline, a backslash before an escaped character.  Read in place
+    // unless it has an escape; else unescaped into line_, with a NUL after
+    // each column but the last.
+    void Parse(size_t length) {
+        const char *row = copyRow_;
+        if (length > 0 && row[length - 1] == '\n') --length;
+        if (std::memchr(row, '\\', length) == nullptr) {
+            Split(row, length, '\t');
+            return;
+        }
+        line_.clear();
+        ends_.clear();
+        for (size_t i = 0; i < length; ++i) {
+            char c = row[i];
+            if (c == '\t') {
+                ends_.push_back(line_.size());
+                c = '\0';
+            } else if (c == '\\' && i + 1 < length) {
+                c = Unescaped(row, length, ++i);
+            }
+            line_ += c;
+        }
+        ends_.push_back(line_.size());
+        text_ = line_.data();
+    }
+
+    // The character that the escape at row[i] stands for; i ends on its
+    // last character.
+    static char Unescaped(const char *row, size_t length, size_t &i) {
+        auto octal = [](char c) { return c >= '0' && c <= '7'; };
+        switch (row[i]) {
+            case 'b': return '\b';
+            case 'f': return '\f';
+            case 'n': return '\n';
+            case 'r': return '\r';
+            case 't': return '\t';
+            case 'v': return '\v';
+            default: break;
+        }
+        if (!octal(row[i])) return row[i];
+        int value = row[i] - '0';
+        for (int digits = 1; digits < 3 && i + 1 < length && octal(row[i + 1]); ++digits)
+            value = value * 8 + (row[++i] - '0');
+        return char(value);
+    }
+
+    SessionPtr session_;
+    bool open_ = false;
+    char *copyRow_ = nullptr;   // the row as libpq gave it
+    std::string line_;          // the row unescaped, when it had an escape
+    const char *text_ = "";     // the current row's columns, one of the above or a held row
+    std::vector<size_t> ends_;  // where each column of text_ ends
+    std::unique_ptr<std::vector<std::string>> held_;  // rows taken in for another command
+    size_t heldAt_ = 0;
+    std::string failure_;
+};
+
 class Names : public NameStream {
 public:
-    Names(SessionPtr session, const char *sql) : cursor_(std::move(session), sql, {}) {}
+    Names(SessionPtr session, const char *sql) : rows_(std::move(session), sql) {}
 
     bool Next(std::string &name) override {
-        int row = 0;
-        const PGresult *batch = cursor_.NextRow(row);
-        if (batch == nullptr) return false;
-        name = Text(batch, row, 0);
+        if (!rows_.Next()) return false;
+        name = rows_.Column(0);
         return true;
     }
 
 private:
-    Cursor cursor_;
+    RowStream rows_;
 };
 
 // An identifier as quote_ident writes it: as it is when it is lower-case
@@ -217,25 +404,48 @@ public:
         session.Settle();
         QueryResult rows = Run(session.conn, kPathShadows, {session.searchPath});
         for (int i = 0; i < PQntuples(rows.get()); ++i) {
-            auto &into = PQgetvalue(rows.get(), i, 0)[0] == 's' ? schemas_ : names_;
+            bool schema = PQgetvalue(rows.get(), i, 0)[0] == 's';
             long position = std::atol(PQgetvalue(rows.get(), i, 2));
-            auto [at, added] = into.emplace(Text(rows.get(), i, 1), position);
+            auto [at, added] = (schema ? schemas_ : names_).emplace(Text(rows.get(), i, 1), position);
             if (!added) at->second = std::min(at->second, position);
+            if (!schema) Mark(at->first);
         }
     }
 
-    // False when the name alone finds the relation.
+    // False when the name alone finds the relation.  (Rows come schema by
+    // schema, so the last schema's place is kept; and a name of a length
+    // and first byte that no shadowing name has is not looked up.)
     bool NeedsSchema(const char *name, int nameLength, const char *schema, int schemaLength) {
-        auto path = schemas_.find(key_.assign(schema, size_t(schemaLength)));
-        if (path == schemas_.end()) return true;
-        if (names_.empty()) return false;
+        if (!lastKnown_ || std::string_view(schema, size_t(schemaLength)) != lastSchema_) {
+            lastSchema_.assign(schema, size_t(schemaLength));
+            auto path = schemas_.find(lastSchema_);
+            lastKnown_ = true;
+            lastPosition_ = path == schemas_.end() ? -1 : path->second;
+        }
+        if (lastPosition_ < 0) return true;
+        if (names_.empty() || !Marked(name, size_t(nameLength))) return false;
         auto earlier = names_.find(key_.assign(name, size_t(nameLength)));
-        return earlier != names_.end() && earlier->second < path->second;
+        return earlier != names_.end() && earlier->second < lastPosition_;
     }
 
 private:
+    static constexpr size_t kLengths = 64;
+    void Mark(const std::string &name) {
+        if (name.size() < kLengths) starts_[name.size()].set(static_cast<unsigned char>(name[0]));
+        else longNames_ = true;
+    }
+    bool Marked(const char *name, size_t length) const {
+        if (length >= kLengths) return longNames_;
+        return length > 0 && starts_[length].test(static_cast<unsigned char>(name[0]));
+    }
+
     std::unordered_map<std::string, long> schemas_, names_;
+    std::bitset<256> starts_[kLengths];  // of names_, by length
+    bool longNames_ = false;
     std::string key_;
+    std::string lastSchema_;
+    bool lastKnown_ = false;
+    long lastPosition_ = -1;
 };
 
 // Table names as PostgreSQL writes them, with the schema where the
@@ -243,27 +453,25 @@ private:
 class TableNames : public NameStream {
 public:
     explicit TableNames(const SessionPtr &session)
-        : session_(session), shadows_(*session), cursor_(session, kListTables, {}) {}
+        : session_(session), shadows_(*session), rows_(session, kListTables) {}
 
     bool Next(std::string &name) override {
-        int row = 0;
-        const PGresult *batch = cursor_.NextRow(row);
-        if (batch == nullptr) return false;
+        if (!rows_.Next()) return false;
         name.clear();
-        const char *relation = PQgetvalue(batch, row, 0), *schema = PQgetvalue(batch, row, 1);
-        const int relationLength = PQgetlength(batch, row, 0), schemaLength = PQgetlength(batch, row, 1);
-        if (shadows_.NeedsSchema(relation, relationLength, schema, schemaLength)) {
-            AppendQuoted(name, schema, schemaLength, session_->quotedKeywords);
+        const std::string_view relation = rows_.Column(0), schema = rows_.Column(1);
+        const int relationLength = int(relation.size()), schemaLength = int(schema.size());
+        if (shadows_.NeedsSchema(relation.data(), relationLength, schema.data(), schemaLength)) {
+            AppendQuoted(name, schema.data(), schemaLength, session_->quotedKeywords);
             name += '.';
         }
-        AppendQuoted(name, relation, relationLength, session_->quotedKeywords);
+        AppendQuoted(name, relation.data(), relationLength, session_->quotedKeywords);
         return true;
     }
 
 private:
     SessionPtr session_;
     PathShadows shadows_;
-    Cursor cursor_;
+    RowStream rows_;
 };
 
 class Fields : public FieldStream {

@@ -117,4 +117,26 @@ QueryResult AwaitReply(PGconn *conn) {
     }
 }
 
+QueryResult AwaitResult(PGconn *conn) {
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(kReplySeconds);
+    Flush(conn, deadline);
+    while (PQisBusy(conn)) {
+        if (!Ready(conn, kSocketRead, deadline)) GiveUp(conn, kReplySeconds);
+        if (PQconsumeInput(conn) == 0) break;
+    }
+    return QueryResult(PQgetResult(conn));
+}
+
+int AwaitCopyRow(PGconn *conn, char **row) {
+    int length = PQgetCopyData(conn, row, 1);
+    if (length != 0) return length;  // most rows are already in: no clock read
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(kReplySeconds);
+    for (;;) {
+        if (!Ready(conn, kSocketRead, deadline)) GiveUp(conn, kReplySeconds);
+        if (PQconsumeInput(conn) == 0) return -2;
+        length = PQgetCopyData(conn, row, 1);
+        if (length != 0) return length;
+    }
+}
+
 }  // namespace korvo::postgresql

@@ -146,7 +146,8 @@ TEST(mariadb_engine, names_past_the_first_thousand_come_in_order_without_case) {
     };
     auto before = [&](const std::string &a, const std::string &b) { return folded(a) < folded(b); };
     size_t sorted = std::is_sorted_until(listed.begin() + 1000, listed.end(), before) - listed.begin();
-    EXPECT_EQ(sorted, listed.size()) << listed[sorted - 1] << " came before " << listed[std::min(sorted, listed.size() - 1)];
+    EXPECT_EQ(sorted, listed.size()) << listed[sorted - 1] << " came before "
+                                     << listed[std::min(sorted, listed.size() - 1)];
     std::sort(listed.begin(), listed.end());
     std::sort(made.begin(), made.end());
     EXPECT_EQ(listed, made);

@@ -104,7 +104,9 @@ namespace {
 // is merely looked up.
 constexpr std::array<unsigned char, 256> kNameOrder = [] {
     std::array<unsigned char, 256> rank{};
-    auto symbol = [](int c) { return c < '0' || (c > '9' && c < 'A') || (c > 'Z' && c < 'a') || (c > 'z' && c < 0x80); };
+    auto symbol = [](int c) {
+        return c < '0' || (c > '9' && c < 'A') || (c > 'Z' && c < 'a') || (c > 'z' && c < 0x80);
+    };
     int next = 0;
     for (int c = 0; c < 0x80; ++c)
         if (symbol(c)) rank[c] = static_cast<unsigned char>(next++);
@@ -117,7 +119,8 @@ constexpr std::array<unsigned char, 256> kNameOrder = [] {
 bool NameBefore(std::string_view a, std::string_view b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        unsigned char x = kNameOrder[static_cast<unsigned char>(a[i])], y = kNameOrder[static_cast<unsigned char>(b[i])];
+        unsigned char x = kNameOrder[static_cast<unsigned char>(a[i])];
+        unsigned char y = kNameOrder[static_cast<unsigned char>(b[i])];
         if (x != y) return x < y;
     }
     if (a.size() != b.size()) return a.size() < b.size();

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "engine_under_test.h"
@@ -115,6 +116,41 @@ TEST(mariadb_engine, the_mysql_scheme_names_the_same_server) {
     EXPECT_EQ(ListTables(handle), nullptr);
     EXPECT_EQ(ErrorText(), "No database selected");
     CloseServer(handle);
+}
+
+// Past the first 1,000, the names come sorted without case (so that the
+// program's sorted list takes each at its end), and every name comes
+// once, whatever case its letters have.
+TEST(mariadb_engine, names_past_the_first_thousand_come_in_order_without_case) {
+    const int views = 1500;
+    const char *stems[] = {"Item", "item", "ITEMS", "alpha", "Beta"};
+    engine->CreateDatabase("korvo_ordered");
+    std::string sql;
+    std::vector<std::string> made;
+    for (int i = 0; i < views; ++i) {
+        made.push_back(stems[i % 5] + std::to_string(i * 7919 % views));
+        sql += "CREATE VIEW " + made.back() + " AS SELECT 1 AS one;";
+    }
+    engine->Execute("korvo_ordered", sql);
+    int handle = ConnectServer(engine->ServerName().c_str());
+    ASSERT_GE(handle, 0) << ErrorText();
+    ASSERT_EQ(SelectDatabase(handle, "korvo_ordered"), 0) << ErrorText();
+    std::vector<std::string> listed = FetchNames(ListTables(handle));
+    EXPECT_EQ(ErrorText(), "");
+    CloseServer(handle);
+
+    ASSERT_EQ(listed.size(), made.size());
+    auto folded = [](std::string name) {
+        for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    };
+    auto before = [&](const std::string &a, const std::string &b) { return folded(a) < folded(b); };
+    size_t sorted = std::is_sorted_until(listed.begin() + 1000, listed.end(), before) - listed.begin();
+    EXPECT_EQ(sorted, listed.size()) << listed[sorted - 1] << " came before "
+                                     << listed[std::min(sorted, listed.size() - 1)];
+    std::sort(listed.begin(), listed.end());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(listed, made);
 }
 
 // A database's owner can plant stored functions and views named like what

@@ -45,8 +45,13 @@ public:
     Query &operator=(const Query &) = delete;
 
     bool Next();
+    // Rows per later fetch through the cursor.
+    void SetBatchRows(unsigned long rows);
     bool IsNull(size_t column) const { return isNull_[column] != 0; }
     std::string Text(size_t column) const;
+    // The column's bytes in the current row, valid until the next row.
+    const char *Data(size_t column) const { return buffers_[column].data(); }
+    size_t Length(size_t column) const;
 
 private:
     SessionPtr session_;

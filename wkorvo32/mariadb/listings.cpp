@@ -1,11 +1,8 @@
-#include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <string_view>
 #include <utility>
 
+#include "front/list_order.h"
 #include "mariadb/engine.h"
 #include "mariadb/queries.h"
 #include "wkorvo32.h"
@@ -19,8 +16,6 @@ namespace {
 // fewer round trips.
 constexpr unsigned long kBatchRows = 1000;
 constexpr unsigned long kLaterBatchRows = 16000;
-// Names read ahead and put in order at most at a time (see Names).
-constexpr size_t kOrderedRunNames = 1 << 20;
 // Names hold at most 64 characters of up to 4 bytes; longer texts are cut.
 constexpr size_t kColumnBytes = 256;
 
@@ -96,135 +91,23 @@ std::string Query::Text(size_t column) const { return std::string(buffers_[colum
 
 namespace {
 
-// The order of bytes in which a sorted list box keeps the usual names:
-// symbols, then digits, then letters without case, then the bytes of
-// other characters.  An order the list keeps lets it put each name at its
-// end at once; unordered, it looks each one up among those before it,
-// which costs more than reading all of them.  Any name in another order
-// is merely looked up.
-constexpr std::array<unsigned char, 256> kNameOrder = [] {
-    std::array<unsigned char, 256> rank{};
-    auto symbol = [](int c) {
-        return c < '0' || (c > '9' && c < 'A') || (c > 'Z' && c < 'a') || (c > 'z' && c < 0x80);
-    };
-    int next = 0;
-    for (int c = 0; c < 0x80; ++c)
-        if (symbol(c)) rank[c] = static_cast<unsigned char>(next++);
-    for (int c = '0'; c <= '9'; ++c) rank[c] = static_cast<unsigned char>(next++);
-    for (int c = 'a'; c <= 'z'; ++c) rank[c] = rank[c - 'a' + 'A'] = static_cast<unsigned char>(next++);
-    for (int c = 0x80; c < 0x100; ++c) rank[c] = static_cast<unsigned char>(next++);
-    return rank;
-}();
-
-bool NameBefore(std::string_view a, std::string_view b) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char x = kNameOrder[static_cast<unsigned char>(a[i])];
-        unsigned char y = kNameOrder[static_cast<unsigned char>(b[i])];
-        if (x != y) return x < y;
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;
-}
-
-// The ranks of a name's first eight bytes, the first the highest, so that
-// most names are put in order by comparing these alone.
-uint64_t OrderPrefix(const char *name, size_t length) {
-    uint64_t prefix = 0;
-    for (size_t i = 0; i < 8; ++i)
-        prefix = (prefix << 8) | (i < length ? kNameOrder[static_cast<unsigned char>(name[i])] + 1u : 0u);
-    return prefix;
-}
-
-// The first batch comes as the server sends it; the rest is read ahead,
-// up to kOrderedRunNames at a time, and given in kNameOrder.  A failure
-// while reading ahead comes after the names read before it.
-class Names : public NameStream {
+// The first batch comes as the server sends it, the rest in larger
+// batches, read ahead and given in a sorted list's order.
+static_assert(kBatchRows == ListOrderedNames::kNamesAsRead, "the first batch is the names given as read");
+class Names : public ListOrderedNames {
 public:
     Names(const SessionPtr &session, const char *sql) : query_(session, sql, {}) {}
 
-    bool Next(std::string &name) override {
-        if (first_ < kBatchRows) {
-            if (!query_.Next()) {
-                first_ = kBatchRows;
-                ended_ = true;
-                return false;
-            }
-            ++first_;
-            name = query_.Text(0);
-            if (first_ == kBatchRows) query_.SetBatchRows(kLaterBatchRows);
-            return true;
-        }
-        if (next_ == order_.size() && !ReadRun()) {
-            if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-            return false;
-        }
-        const Span &span = order_[next_++];
-        name.assign(text_, span.start, span.length);
+private:
+    bool ReadName(std::string &text) override {
+        if (!query_.Next()) return false;
+        text.append(query_.Data(0), query_.Length(0));
+        if (++read_ == kBatchRows) query_.SetBatchRows(kLaterBatchRows);
         return true;
     }
 
-private:
-    struct Span {
-        uint64_t prefix;  // OrderPrefix
-        uint32_t start, length;
-    };
-
-    // False when nothing is left to give.
-    bool ReadRun() {
-        text_.clear();
-        order_.clear();
-        next_ = 0;
-        if (ended_) return false;
-        try {
-            while (order_.size() < kOrderedRunNames && query_.Next()) {
-                size_t length = query_.Length(0);
-                order_.push_back({OrderPrefix(query_.Data(0), length), static_cast<uint32_t>(text_.size()),
-                                  static_cast<uint32_t>(length)});
-                text_.append(query_.Data(0), length);
-            }
-            ended_ = order_.size() < kOrderedRunNames;
-        } catch (...) {
-            failure_ = std::current_exception();
-            ended_ = true;
-        }
-        SortRun();
-        return !order_.empty();
-    }
-
-    // By the prefixes a byte at a time, from the last (a fifth of the time
-    // std::sort takes for 200,000 names), then each run of equal prefixes
-    // by the whole names.
-    void SortRun() {
-        if (order_.size() < 2) return;
-        std::vector<Span> other(order_.size());
-        for (int shift = 0; shift < 64; shift += 8) {
-            size_t counts[257] = {};
-            for (const Span &span : order_) ++counts[((span.prefix >> shift) & 0xFF) + 1];
-            if (counts[((order_[0].prefix >> shift) & 0xFF) + 1] == order_.size()) continue;  // all alike
-            for (int i = 1; i < 257; ++i) counts[i] += counts[i - 1];
-            for (const Span &span : order_) other[counts[(span.prefix >> shift) & 0xFF]++] = span;
-            order_.swap(other);
-        }
-        const char *text = text_.data();
-        for (size_t first = 0; first < order_.size();) {
-            size_t end = first + 1;
-            while (end < order_.size() && order_[end].prefix == order_[first].prefix) ++end;
-            if (end - first > 1)
-                std::sort(order_.begin() + first, order_.begin() + end, [text](const Span &a, const Span &b) {
-                    return NameBefore({text + a.start, a.length}, {text + b.start, b.length});
-                });
-            first = end;
-        }
-    }
-
     Query query_;
-    unsigned long first_ = 0;  // names of the first batch given
-    bool ended_ = false;       // the query has given its last row
-    std::string text_;         // the run's names, one after the other
-    std::vector<Span> order_;
-    size_t next_ = 0;
-    std::exception_ptr failure_;
+    unsigned long read_ = 0;
 };
 
 

@@ -32,31 +32,18 @@ WindowTable &Table() {
 
 // ---- handle table -----------------------------------------------------------
 
-// The last window looked up: messages come in runs to the same window
-// (a list filled with 200,000 names is 200,000 sends to one control).
-static uintptr_t lastLookupKey = 0;
-static Window *lastLookupWindow = nullptr;
+WindowLookup recentLookups[2];
 
-static void ForgetLookup() {
-    lastLookupKey = 0;
-    lastLookupWindow = nullptr;
-}
+static void ForgetLookup() { recentLookups[0] = recentLookups[1] = WindowLookup{}; }
 
-Window *WindowFromHandle(HWND hwnd) {
-    uintptr_t key = reinterpret_cast<uintptr_t>(hwnd);
-    if (key == lastLookupKey && key != 0) return lastLookupWindow;
+Window *LookUpWindow(HWND hwnd) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(hwnd);
     auto &t = Table().windows;
     auto it = t.find(key);
     if (it == t.end()) return nullptr;
-    lastLookupKey = key;
-    lastLookupWindow = it->second.get();
-    return lastLookupWindow;
-}
-
-Window *ValidWindow(HWND hwnd) {
-    Window *w = WindowFromHandle(hwnd);
-    if (w == nullptr) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return w;
+    recentLookups[1] = recentLookups[0];
+    recentLookups[0] = WindowLookup{key, it->second.get()};
+    return recentLookups[0].window;
 }
 
 std::vector<HWND> &TopLevelWindows() { return Table().topLevels; }

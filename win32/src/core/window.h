@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,8 +77,29 @@ struct Window {
 };
 
 // ---- lookup ---------------------------------------------------------------
-Window *WindowFromHandle(HWND hwnd);           // null when not a window
-Window *ValidWindow(HWND hwnd);                // as above, sets ERROR_INVALID_WINDOW_HANDLE
+// The two windows last looked up: messages come in runs to one window or
+// to a pair (a combobox's list filled with 200,000 names is 200,000 sends
+// to the combobox, each passed on to its list), so most lookups end here.
+struct WindowLookup {
+    uintptr_t key = 0;
+    Window *window = nullptr;
+};
+extern WindowLookup recentLookups[2];
+Window *LookUpWindow(HWND hwnd);               // in the table, remembered; null when not a window
+
+inline Window *WindowFromHandle(HWND hwnd) {   // null when not a window
+    const uintptr_t key = reinterpret_cast<uintptr_t>(hwnd);
+    if (key != 0) {
+        if (key == recentLookups[0].key) return recentLookups[0].window;
+        if (key == recentLookups[1].key) return recentLookups[1].window;
+    }
+    return LookUpWindow(hwnd);
+}
+inline Window *ValidWindow(HWND hwnd) {        // as above, sets ERROR_INVALID_WINDOW_HANDLE
+    Window *w = WindowFromHandle(hwnd);
+    if (w == nullptr) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
 WindowClass *FindClass(LPCSTR nameOrAtom, HINSTANCE instance);
 std::vector<HWND> &TopLevelWindows();          // z-order: back first, front last
 std::vector<HWND> AllWindows();                // every window, tree order

@@ -32,18 +32,19 @@ WindowTable &Table() {
 
 // ---- handle table -----------------------------------------------------------
 
-WindowLookup recentLookups[2];
+WindowLookup recentLookups[kLookupSlots];
 
-static void ForgetLookup() { recentLookups[0] = recentLookups[1] = WindowLookup{}; }
+static void ForgetLookup() {
+    for (WindowLookup &slot : recentLookups) slot = WindowLookup{};
+}
 
 Window *LookUpWindow(HWND hwnd) {
     const uintptr_t key = reinterpret_cast<uintptr_t>(hwnd);
     auto &t = Table().windows;
     auto it = t.find(key);
     if (it == t.end()) return nullptr;
-    recentLookups[1] = recentLookups[0];
-    recentLookups[0] = WindowLookup{key, it->second.get()};
-    return recentLookups[0].window;
+    LookupSlot(key) = WindowLookup{key, it->second.get()};
+    return it->second.get();
 }
 
 std::vector<HWND> &TopLevelWindows() { return Table().topLevels; }
@@ -125,8 +126,9 @@ void FinalDestroy(HWND h) {
         if (w->menu != nullptr) DestroyMenu(w->menu);
         if (w->systemMenu != nullptr) DestroyMenu(w->systemMenu);
     }
-    ForgetLookup();
-    Table().windows.erase(reinterpret_cast<uintptr_t>(h));
+    const uintptr_t key = reinterpret_cast<uintptr_t>(h);
+    if (WindowLookup &slot = LookupSlot(key); slot.key == key) slot = WindowLookup{};
+    Table().windows.erase(key);
 }
 
 }  // namespace

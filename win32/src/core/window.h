@@ -77,22 +77,24 @@ struct Window {
 };
 
 // ---- lookup ---------------------------------------------------------------
-// The two windows last looked up: messages come in runs to one window or
-// to a pair (a combobox's list filled with 200,000 names is 200,000 sends
-// to the combobox, each passed on to its list), so most lookups end here.
+// Windows looked up lately, each in the slot of its handle: messages come
+// in runs to a few windows (a list filled with 200,000 names is 200,000
+// sends to a combobox, each passed on to its list), and handles are
+// handed out in steps of 4, so windows made one after another keep
+// slots of their own.  An empty slot answers the null handle.
 struct WindowLookup {
     uintptr_t key = 0;
     Window *window = nullptr;
 };
-extern WindowLookup recentLookups[2];
+constexpr size_t kLookupSlots = 16;
+extern WindowLookup recentLookups[kLookupSlots];
+inline WindowLookup &LookupSlot(uintptr_t key) { return recentLookups[(key >> 2) % kLookupSlots]; }
 Window *LookUpWindow(HWND hwnd);               // in the table, remembered; null when not a window
 
 inline Window *WindowFromHandle(HWND hwnd) {   // null when not a window
     const uintptr_t key = reinterpret_cast<uintptr_t>(hwnd);
-    if (key != 0) {
-        if (key == recentLookups[0].key) return recentLookups[0].window;
-        if (key == recentLookups[1].key) return recentLookups[1].window;
-    }
+    const WindowLookup &slot = LookupSlot(key);
+    if (slot.key == key) return slot.window;
     return LookUpWindow(hwnd);
 }
 inline Window *ValidWindow(HWND hwnd) {        // as above, sets ERROR_INVALID_WINDOW_HANDLE

@@ -94,10 +94,14 @@ ListItems::Place ListItems::InsertInBlock(size_t block, size_t offset, uint32_t 
         Grow(block, 1);
         return Place{block, offset, 0};
     }
-    // Blocks fill to kMaxBlock sooner or later: their room is taken at once.
+    // A block cut for an ascending run fills up: its room is taken at once.
+    // Halved blocks grow as they must, which keeps a list filled in random
+    // order smaller.
     Block upper;
-    upper.ids.reserve(kMaxBlock);
-    upper.keys.reserve(kMaxBlock);
+    if (splitHere) {
+        upper.ids.reserve(kMaxBlock);
+        upper.keys.reserve(kMaxBlock);
+    }
     Place at;
     if (splitHere && offset == b.ids.size()) {
         // At the end of a full block: a block of its own after it.

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "case_name.h"
+#include "controls/collation.h"
 #include "dialog_fixture.h"
 
 namespace {
@@ -418,6 +421,142 @@ INSTANTIATE_TEST_SUITE_P(
                     FindCase{"prefix_without_the_hyphen", CB_FINDSTRING, "coo", 2},
                     FindCase{"prefix_takes_sharp_s_as_ss", CB_FINDSTRING, "strasse", 6}),
     CaseName<FindCase>);
+
+// Many additions and deletions against a plain model of the list: each
+// text goes where a binary search over the model's positions, comparing
+// as the sort does, first meets an equal entry, or where it ends without
+// one.  Returned indexes, the texts and their item data, and exact finds
+// must all agree with the model.
+struct ModelCase {
+    const char *name;
+    std::function<std::vector<std::string>()> texts;
+    int deleteEvery;  // 0: no deletions
+    size_t keep = 0;  // deletes only while the list holds more entries than this
+};
+
+void PrintTo(const ModelCase &c, std::ostream *os) { *os << c.name; }
+
+size_t ModelPlace(const std::vector<std::string> &model, const std::string &text) {
+    size_t first = 0, last = model.size();  // the range still open, [first, last)
+    while (first < last) {
+        const size_t mid = first + (last - first - 1) / 2;
+        const int c = w32::CompareListText(model[mid], text);
+        if (c == 0) return mid;
+        if (c < 0) first = mid + 1;
+        else last = mid;
+    }
+    return first;
+}
+
+std::vector<std::string> InterleavedRuns() {
+    // Two ascending runs read alternately in stretches, in groups, as a
+    // catalog gives names that two sessions created at once.
+    std::vector<std::string> out;
+    std::mt19937 random(3);
+    for (int group = 0; group < 4; ++group) {
+        int a = group * 1000, b = a + 500;
+        bool fromA = true;
+        while (a < group * 1000 + 500 || b < group * 1000 + 1000) {
+            if (random() % 8 == 0) fromA = !fromA;
+            int &next = (fromA && a < group * 1000 + 500) || b >= group * 1000 + 1000 ? a : b;
+            char name[16];
+            std::snprintf(name, sizeof name, "t%06d", next++);
+            out.push_back(name);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> MixedTexts() {
+    // Case variants, equal texts, accents, left-out characters and long
+    // texts alike in their first 16 weights, in random order.
+    static const char *const kStems[] = {"alpha", "Alpha", "ALPHA", "beta", "co-op", "coop", "e\xC3\xA9", "\xC3\xA9" "e",
+                                         "Stra\xC3\x9F" "e", "strasse", "x", "X", "_under", "10", "9", ""};
+    std::vector<std::string> out;
+    std::mt19937 random(5);
+    for (int i = 0; i < 2500; ++i) {
+        std::string text = kStems[random() % std::size(kStems)];
+        switch (random() % 4) {
+        case 0: break;
+        case 1: text += std::to_string(random() % 50); break;
+        case 2: text = "a_long_common_prefix_" + text + std::to_string(random() % 20); break;
+        default: text += (random() % 2) ? "-" : "'"; break;
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+std::vector<std::string> LongTexts() {
+    // Alike in far more than their first 16 weights, and long enough
+    // that deleting entries frees much of their storage.
+    std::vector<std::string> out;
+    std::mt19937 random(7);
+    for (int i = 0; i < 3000; ++i) out.push_back(std::string(300, 'q') + std::to_string(random() % 100000));
+    return out;
+}
+
+std::vector<std::string> Descending() {
+    std::vector<std::string> out;
+    for (int i = 3000; i > 0; --i) out.push_back("name" + std::to_string(i));
+    return out;
+}
+
+using ComboModelTest = ChooserTest<ModelCase>;
+
+TEST_P(ComboModelTest, agrees_with_a_binary_search_over_a_plain_list) {
+    const std::vector<std::string> texts = GetParam().texts();
+    std::vector<std::string> model, entries, wrong;
+    std::vector<LPARAM> modelData;
+    std::vector<LRESULT> finds, modelFinds;
+    std::mt19937 random(11);
+    OnInit() = [&](HWND dialog, LPARAM) -> INT_PTR {
+        HWND combo = GetDlgItem(dialog, ID_LIST);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const size_t expected = ModelPlace(model, texts[i]);
+            const LRESULT got = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts[i].c_str()));
+            if (got != LRESULT(expected)) wrong.push_back(texts[i] + " went to " + std::to_string(got) +
+                                                          ", not " + std::to_string(expected));
+            model.insert(model.begin() + std::ptrdiff_t(expected), texts[i]);
+            modelData.insert(modelData.begin() + std::ptrdiff_t(expected), LPARAM(i + 1));
+            SendMessageA(combo, CB_SETITEMDATA, WPARAM(got), LPARAM(i + 1));
+            if (GetParam().deleteEvery != 0 && i % size_t(GetParam().deleteEvery) == 0 &&
+                model.size() > GetParam().keep) {
+                const size_t at = random() % model.size();
+                SendMessageA(combo, CB_DELETESTRING, WPARAM(at), 0);
+                model.erase(model.begin() + std::ptrdiff_t(at));
+                modelData.erase(modelData.begin() + std::ptrdiff_t(at));
+            }
+        }
+        for (size_t i = 0; i < model.size(); ++i)
+            if (SendMessageA(combo, CB_GETITEMDATA, WPARAM(i), 0) != modelData[i])
+                wrong.push_back("item data at " + std::to_string(i));
+        for (size_t k = 0; k < 50; ++k) {
+            const std::string &text = texts[random() % texts.size()];
+            finds.push_back(SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(text.c_str())));
+            auto it = std::find_if(model.begin(), model.end(),
+                                   [&](const std::string &e) { return w32::CompareListText(e, text) == 0; });
+            modelFinds.push_back(it == model.end() ? CB_ERR : LRESULT(it - model.begin()));
+        }
+        entries = Entries(combo);
+        return TRUE;
+    };
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "CHOOSER", owner, TestDialogProc, 0); });
+    EXPECT_EQ(wrong, std::vector<std::string>{});
+    EXPECT_EQ(entries, model);
+    EXPECT_EQ(finds, modelFinds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Collation, ComboModelTest,
+    testing::Values(ModelCase{"two_interleaved_ascending_runs", InterleavedRuns, 0},
+                    ModelCase{"interleaved_runs_with_deletions", InterleavedRuns, 5},
+                    ModelCase{"mixed_texts_with_equal_ones", MixedTexts, 0},
+                    ModelCase{"mixed_texts_with_deletions", MixedTexts, 3},
+                    ModelCase{"descending", Descending, 0},
+                    ModelCase{"long_texts_deleted_down_to_200", LongTexts, 1, 200}),
+    CaseName<ModelCase>);
 
 }  // namespace
 

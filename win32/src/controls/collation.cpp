@@ -8,6 +8,7 @@
 //   comparing    CompareListText, the sort key, StartsWithListText
 #include "controls/collation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -119,6 +120,9 @@ uint32_t Fold(uint32_t c) {
 struct Tables {
     std::array<Weight, 0x180> latin{};
     std::array<Weight, 0x70> punctuation{};
+    // Of each ASCII character that is one first-level byte with no accent,
+    // that byte; 0 for the others and for every byte from 0x80 on.
+    std::array<uint8_t, 0x100> plain{};
     Weight circumflex, tilde, euro, ideographicSpace, ideographicComma;
 
     Weight *Slot(char32_t c) {
@@ -153,6 +157,10 @@ struct Tables {
         // Capitals weigh as their small letters.
         for (char32_t c = 0; c < 0x180; ++c)
             if (Fold(c) != c) latin[c] = latin[Fold(c)];
+        for (size_t c = 0; c < 0x80; ++c) {
+            const Weight &w = latin[c];
+            if (w.kind == Kind::kUnits && w.second == 0 && w.minor == 0) plain[c] = w.first;
+        }
     }
 };
 
@@ -318,21 +326,19 @@ void PackKey(const unsigned char (&bytes)[16], ListSortKey *key) {
 // first-level byte with no accent: most names.  False when the text is
 // not one; then the reader works it out.
 bool PlainKey(std::string_view text, ListSortKey *key) {
-    const Weight *latin = TheTables().latin.data();
+    const uint8_t *plain = TheTables().plain.data();
     unsigned char bytes[16] = {};
-    size_t i = 0;
-    for (; i < text.size() && i < sizeof bytes; ++i) {
+    const size_t n = std::min(text.size(), sizeof bytes);
+    for (size_t i = 0; i < n; ++i) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
-        if (b >= 0x80) return false;
-        const Weight &w = latin[b];
-        if (w.kind != Kind::kUnits || w.second != 0 || w.minor != 0) return false;
-        bytes[i] = w.first;
+        if (plain[b] == 0) return false;
+        bytes[i] = plain[b];
     }
-    if (i < text.size()) {
+    if (n < text.size()) {
         // Every ASCII character weighs or is left out: either way the
         // key does not tell it all.  What follows otherwise, the reader
         // tells.
-        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+        if (static_cast<unsigned char>(text[n]) >= 0x80) return false;
         key->whole = false;
     }
     PackKey(bytes, key);

@@ -4,16 +4,25 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
+
+#include "core/window.h"
 
 namespace w32 {
 
 // Every control class keeps a pointer to its state in its first extra bytes.
 constexpr int kControlExtraBytes = int(sizeof(void *));
 
+// GetWindowLongPtrA(control, 0), read in place: every message to a
+// control begins here.
 template <class State>
 State *StateOf(HWND control) {
-    return reinterpret_cast<State *>(GetWindowLongPtrA(control, 0));
+    const Window *w = WindowFromHandle(control);
+    if (w == nullptr || w->extra.size() < sizeof(State *)) return nullptr;
+    State *s;
+    std::memcpy(&s, w->extra.data(), sizeof s);
+    return s;
 }
 
 // Creates the state at WM_NCCREATE and deletes it at WM_NCDESTROY; the

@@ -4,15 +4,25 @@
 
 namespace w32 {
 
-uint32_t ListItems::NewEntry(std::string text) {
+uint32_t ListItems::NewEntry(std::string_view text) {
+    const Entry entry{texts_.Add(text), 0};
     if (!freeSlots_.empty()) {
         uint32_t id = freeSlots_.back();
         freeSlots_.pop_back();
-        pool_[id] = Entry{std::move(text), 0};
+        pool_[id] = entry;
         return id;
     }
-    pool_.push_back(Entry{std::move(text), 0});
+    pool_.push_back(entry);
     return uint32_t(pool_.size() - 1);
+}
+
+void ListItems::CompactTexts() {
+    // Amortised over the erasures that left this much unused.
+    if (texts_.UnusedBytes() < 256 * 1024 || texts_.UnusedBytes() < texts_.UsedBytes()) return;
+    TextArena fresh;
+    for (Entry &e : pool_)
+        if (e.text.data() != nullptr) e.text = fresh.Add(e.text);
+    texts_ = std::move(fresh);
 }
 
 void ListItems::RebuildTree() const {
@@ -73,13 +83,25 @@ ListItems::Place ListItems::InsertInBlock(size_t block, size_t offset, uint32_t 
                                           bool splitHere) {
     Block &b = blocks_[block];
     if (b.ids.size() < kMaxBlock) {
-        b.ids.insert(b.ids.begin() + std::ptrdiff_t(offset), id);
-        b.keys.insert(b.keys.begin() + std::ptrdiff_t(offset), key);
+        if (offset == b.ids.size()) {
+            b.ids.push_back(id);
+            b.keys.push_back(key);
+            lastKeys_[block] = key;
+        } else {
+            b.ids.insert(b.ids.begin() + std::ptrdiff_t(offset), id);
+            b.keys.insert(b.keys.begin() + std::ptrdiff_t(offset), key);
+        }
         Grow(block, 1);
-        if (offset + 1 == b.ids.size()) RefreshLastKey(block);
         return Place{block, offset, 0};
     }
+    // A block cut for an ascending run fills up: its room is taken at once.
+    // Halved blocks grow as they must, which keeps a list filled in random
+    // order smaller.
     Block upper;
+    if (splitHere) {
+        upper.ids.reserve(kMaxBlock);
+        upper.keys.reserve(kMaxBlock);
+    }
     Place at;
     if (splitHere && offset == b.ids.size()) {
         // At the end of a full block: a block of its own after it.
@@ -115,10 +137,10 @@ ListItems::Place ListItems::InsertInBlock(size_t block, size_t offset, uint32_t 
     return at;
 }
 
-size_t ListItems::InsertAt(size_t index, std::string text) {
+size_t ListItems::InsertAt(size_t index, std::string_view text) {
     fingerValid_ = false;
     ListSortKey key = MakeListSortKey(text);
-    uint32_t id = NewEntry(std::move(text));
+    uint32_t id = NewEntry(text);
     if (blocks_.empty()) {
         blocks_.emplace_back();
         lastKeys_.emplace_back();
@@ -177,10 +199,11 @@ int ListItems::CompareEntry(size_t block, size_t offset, const ListSortKey &key,
 }
 
 bool ListItems::InOrderPlace(const ListSortKey &key, std::string_view text, Place *place) const {
-    const size_t lastBlock = blocks_.size() - 1;
-    const size_t lastOffset = blocks_[lastBlock].ids.size() - 1;
-    if (CompareEntry(lastBlock, lastOffset, key, text) < 0) {
-        *place = Place{lastBlock, lastOffset + 1, size_};
+    // After the last entry: its key is the last block's.
+    int c = CompareListKeys(lastKeys_.back(), key);
+    if (c == kKeysTie) c = CompareListText(pool_[blocks_.back().ids.back()].text, text);
+    if (c < 0) {
+        *place = Place{blocks_.size() - 1, blocks_.back().ids.size(), size_};
         return true;
     }
     if (!fingerValid_ || CompareEntry(finger_.block, finger_.offset, key, text) >= 0) return false;
@@ -195,12 +218,12 @@ bool ListItems::InOrderPlace(const ListSortKey &key, std::string_view text, Plac
     return true;
 }
 
-size_t ListItems::InsertSorted(std::string text) {
-    if (size_ == 0) return InsertAt(size_, std::move(text));
+size_t ListItems::InsertSorted(std::string_view text) {
+    if (size_ == 0) return InsertAt(size_, text);
     const ListSortKey key = MakeListSortKey(text);
     Place in;
     if (InOrderPlace(key, text, &in)) {
-        Place at = InsertInBlock(in.block, in.offset, NewEntry(std::move(text)), key, true);
+        Place at = InsertInBlock(in.block, in.offset, NewEntry(text), key, true);
         at.index = in.index;
         finger_ = at;
         fingerValid_ = true;
@@ -214,7 +237,14 @@ size_t ListItems::InsertSorted(std::string text) {
         equal = CompareEntry(block, offset, key, text) == 0;
     }
     if (!equal) {
-        Place at = InsertInBlock(block, offset, NewEntry(std::move(text)), key);
+        // The same position at the end of the block before, when it has
+        // room: the texts that follow this one in order then go in at a
+        // block's end instead of moving the block's entries along.
+        if (offset == 0 && block > 0 && blocks_[block - 1].ids.size() < kMaxBlock) {
+            --block;
+            offset = blocks_[block].ids.size();
+        }
+        Place at = InsertInBlock(block, offset, NewEntry(text), key);
         at.index = low;
         finger_ = at;
         fingerValid_ = true;
@@ -239,7 +269,7 @@ size_t ListItems::InsertSorted(std::string text) {
             break;
         }
     }
-    return InsertAt(at, std::move(text));
+    return InsertAt(at, text);
 }
 
 void ListItems::Erase(size_t index) {
@@ -249,6 +279,7 @@ void ListItems::Erase(size_t index) {
     Locate(index, &block, &offset);
     Block &b = blocks_[block];
     uint32_t id = b.ids[offset];
+    texts_.Release(pool_[id].text);
     pool_[id] = Entry{};
     freeSlots_.push_back(id);
     b.ids.erase(b.ids.begin() + std::ptrdiff_t(offset));
@@ -262,9 +293,11 @@ void ListItems::Erase(size_t index) {
         Grow(block, -1);
         if (offset == b.ids.size()) RefreshLastKey(block);
     }
+    CompactTexts();
 }
 
 void ListItems::Clear() {
+    texts_.Clear();
     pool_.clear();
     freeSlots_.clear();
     blocks_.clear();

@@ -6,25 +6,27 @@
 // sorted insertion rarely reads the texts themselves.  Texts that arrive
 // in order, or in a few interleaved ascending runs (as a server's catalog
 // gives names), go in without a search: each is first tried at the end
-// and right after the previous sorted insertion.
+// and right after the previous sorted insertion.  The texts themselves
+// live in a TextArena.
 #pragma once
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "controls/collation.h"
+#include "controls/text_arena.h"
 
 namespace w32 {
 
 class ListItems {
 public:
     size_t Size() const { return size_; }
-    const std::string &Text(size_t index) const { return pool_[Slot(index)].text; }
+    // Followed by a NUL; valid until the entry is erased or the list cleared.
+    std::string_view Text(size_t index) const { return pool_[Slot(index)].text; }
     LPARAM Data(size_t index) const { return pool_[Slot(index)].data; }
     void SetData(size_t index, LPARAM data) { pool_[Slot(index)].data = data; }
 
@@ -32,16 +34,16 @@ public:
     // compare equal to it, where a binary search over the positions first
     // meets one of them, as the Windows lists do.  Returns the position it
     // went to.
-    size_t InsertSorted(std::string text);
+    size_t InsertSorted(std::string_view text);
     // At `index` (at the end when index >= Size()); returns the position.
-    size_t InsertAt(size_t index, std::string text);
+    size_t InsertAt(size_t index, std::string_view text);
     void Erase(size_t index);
     void Clear();
 
 private:
     static constexpr size_t kMaxBlock = 128;
     struct Entry {
-        std::string text;
+        std::string_view text;  // in texts_; null for a free slot
         LPARAM data = 0;
     };
     struct Block {
@@ -54,7 +56,9 @@ private:
         size_t block = 0, offset = 0, index = 0;
     };
 
-    uint32_t NewEntry(std::string text);
+    uint32_t NewEntry(std::string_view text);
+    // Copies the live texts into a fresh arena when most of it is unused.
+    void CompactTexts();
     uint32_t Slot(size_t index) const;
     // The block holding position `index` and the offset in it.
     void Locate(size_t index, size_t *block, size_t *offset) const;
@@ -81,6 +85,7 @@ private:
     // the first one after it), and its block and offset there.
     size_t Bound(const ListSortKey &key, std::string_view text, bool after, size_t *block, size_t *offset) const;
 
+    TextArena texts_;
     std::vector<Entry> pool_;
     std::vector<uint32_t> freeSlots_;
     std::vector<Block> blocks_;

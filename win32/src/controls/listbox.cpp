@@ -224,7 +224,7 @@ void Paint(HWND list, ListState *s) {
     bool focused = GetFocus() == list;
     for (int i = s->top; i < last; ++i) {
         RECT row{rows.left, (i - s->top) * s->itemHeight, rows.right, (i - s->top + 1) * s->itemHeight};
-        const std::string &entry = s->items.Text(size_t(i));
+        const std::string_view entry = s->items.Text(size_t(i));
         if (i == s->current) {
             FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -232,7 +232,7 @@ void Paint(HWND list, ListState *s) {
             SetTextColor(dc, text);
         }
         RECT textRect{row.left + 2, row.top, row.right, row.bottom};
-        DrawTextA(dc, entry.c_str(), int(entry.size()), &textRect, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextA(dc, entry.data(), int(entry.size()), &textRect, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         if (i == s->current && focused) DrawFocusFrame(dc, row);
     }
     if (HasScrollBar(list, s)) PaintBar(list, s, dc);
@@ -245,12 +245,12 @@ void Paint(HWND list, ListState *s) {
 bool ValidIndex(const ListState *s, WPARAM index) { return INT_PTR(index) >= 0 && INT_PTR(index) < Count(s); }
 
 LRESULT Insert(HWND list, ListState *s, const char *text, bool sorted, INT_PTR at) {
-    std::string entry = text ? text : "";
+    const std::string_view entry = text ? text : "";
     int index;
     if (sorted)
-        index = int(s->items.InsertSorted(std::move(entry)));
+        index = int(s->items.InsertSorted(entry));
     else
-        index = int(s->items.InsertAt(at < 0 ? s->items.Size() : size_t(at), std::move(entry)));
+        index = int(s->items.InsertAt(at < 0 ? s->items.Size() : size_t(at), entry));
     if (s->current >= index) ++s->current;
     int rows = FullRows(list, s);
     if (index <= s->top + rows) InvalidateRect(list, nullptr, TRUE);
@@ -264,7 +264,7 @@ LRESULT Find(const ListState *s, WPARAM start, const char *text, bool exact) {
     int from = (INT_PTR(start) < 0 || INT_PTR(start) >= n) ? 0 : int(start) + 1;
     for (int k = 0; k < n; ++k) {
         int i = (from + k) % n;
-        const std::string &entry = s->items.Text(size_t(i));
+        const std::string_view entry = s->items.Text(size_t(i));
         bool match = exact ? CompareListText(entry, text) == 0 : StartsWithListText(entry, text);
         if (match) return i;
     }
@@ -367,8 +367,12 @@ LRESULT CALLBACK ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lPar
     case LB_GETCURSEL: return s->current;
     case LB_GETTEXT: {
         if (!ValidIndex(s, wParam)) return LB_ERR;
-        const std::string &entry = s->items.Text(size_t(wParam));
-        if (lParam) std::memcpy(reinterpret_cast<char *>(lParam), entry.c_str(), entry.size() + 1);
+        const std::string_view entry = s->items.Text(size_t(wParam));
+        if (lParam) {
+            char *out = reinterpret_cast<char *>(lParam);
+            std::memcpy(out, entry.data(), entry.size());
+            out[entry.size()] = '\0';
+        }
         return LRESULT(entry.size());
     }
     case LB_GETTEXTLEN: return ValidIndex(s, wParam) ? LRESULT(s->items.Text(size_t(wParam)).size()) : LB_ERR;

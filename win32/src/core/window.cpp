@@ -32,31 +32,19 @@ WindowTable &Table() {
 
 // ---- handle table -----------------------------------------------------------
 
-// The last window looked up: messages come in runs to the same window
-// (a list filled with 200,000 names is 200,000 sends to one control).
-static uintptr_t lastLookupKey = 0;
-static Window *lastLookupWindow = nullptr;
+WindowLookup recentLookups[kLookupSlots];
 
 static void ForgetLookup() {
-    lastLookupKey = 0;
-    lastLookupWindow = nullptr;
+    for (WindowLookup &slot : recentLookups) slot = WindowLookup{};
 }
 
-Window *WindowFromHandle(HWND hwnd) {
-    uintptr_t key = reinterpret_cast<uintptr_t>(hwnd);
-    if (key == lastLookupKey && key != 0) return lastLookupWindow;
+Window *LookUpWindow(HWND hwnd) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(hwnd);
     auto &t = Table().windows;
     auto it = t.find(key);
     if (it == t.end()) return nullptr;
-    lastLookupKey = key;
-    lastLookupWindow = it->second.get();
-    return lastLookupWindow;
-}
-
-Window *ValidWindow(HWND hwnd) {
-    Window *w = WindowFromHandle(hwnd);
-    if (w == nullptr) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return w;
+    LookupSlot(key) = WindowLookup{key, it->second.get()};
+    return it->second.get();
 }
 
 std::vector<HWND> &TopLevelWindows() { return Table().topLevels; }
@@ -138,8 +126,9 @@ void FinalDestroy(HWND h) {
         if (w->menu != nullptr) DestroyMenu(w->menu);
         if (w->systemMenu != nullptr) DestroyMenu(w->systemMenu);
     }
-    ForgetLookup();
-    Table().windows.erase(reinterpret_cast<uintptr_t>(h));
+    const uintptr_t key = reinterpret_cast<uintptr_t>(h);
+    if (WindowLookup &slot = LookupSlot(key); slot.key == key) slot = WindowLookup{};
+    Table().windows.erase(key);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,8 +77,31 @@ struct Window {
 };
 
 // ---- lookup ---------------------------------------------------------------
-Window *WindowFromHandle(HWND hwnd);           // null when not a window
-Window *ValidWindow(HWND hwnd);                // as above, sets ERROR_INVALID_WINDOW_HANDLE
+// Windows looked up lately, each in the slot of its handle: messages come
+// in runs to a few windows (a list filled with 200,000 names is 200,000
+// sends to a combobox, each passed on to its list), and handles are
+// handed out in steps of 4, so windows made one after another keep
+// slots of their own.  An empty slot answers the null handle.
+struct WindowLookup {
+    uintptr_t key = 0;
+    Window *window = nullptr;
+};
+constexpr size_t kLookupSlots = 16;
+extern WindowLookup recentLookups[kLookupSlots];
+inline WindowLookup &LookupSlot(uintptr_t key) { return recentLookups[(key >> 2) % kLookupSlots]; }
+Window *LookUpWindow(HWND hwnd);               // in the table, remembered; null when not a window
+
+inline Window *WindowFromHandle(HWND hwnd) {   // null when not a window
+    const uintptr_t key = reinterpret_cast<uintptr_t>(hwnd);
+    const WindowLookup &slot = LookupSlot(key);
+    if (slot.key == key) return slot.window;
+    return LookUpWindow(hwnd);
+}
+inline Window *ValidWindow(HWND hwnd) {        // as above, sets ERROR_INVALID_WINDOW_HANDLE
+    Window *w = WindowFromHandle(hwnd);
+    if (w == nullptr) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
 WindowClass *FindClass(LPCSTR nameOrAtom, HINSTANCE instance);
 std::vector<HWND> &TopLevelWindows();          // z-order: back first, front last
 std::vector<HWND> AllWindows();                // every window, tree order

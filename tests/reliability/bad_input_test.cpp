@@ -78,14 +78,10 @@ std::string Substitute(std::string text, const std::string &directory) {
     return text;
 }
 
-class BadInputTest : public RealProgramTest, public ::testing::WithParamInterface<BadInput> {
+class BadInputTest : public ScratchServerProgramTest, public ::testing::WithParamInterface<BadInput> {
 protected:
-    std::string server;
-
     void SetUp() override {
-        RealProgramTest::SetUp();
-        server = TestPath("server");
-        reliability::FreshDirectory(server);
+        ScratchServerProgramTest::SetUp();
         korvo_test::ExecuteSqlite(server + "/shop", "CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT);"
                                                     "INSERT INTO items (name) VALUES ('pen');");
         korvo_test::ExecuteSqlite(server + "/locked", "CREATE TABLE t (x);");
@@ -94,7 +90,6 @@ protected:
         std::string bytes = ReadFile(server + "/shop");
         for (size_t i = 100; i < bytes.size(); ++i) bytes[i] = char(i * 7);
         reliability::WriteFile(server + "/corrupt", bytes);
-        ProposeServer(server);
     }
 };
 

@@ -412,9 +412,10 @@ public:
         }
     }
 
-    // False when the name alone finds the relation.  (Rows come schema by
-    // schema, so the last schema's place is kept; and a name of a length
-    // and first byte that no shadowing name has is not looked up.)
+    // False when the name alone finds the relation.  (Rows mostly come in
+    // runs of one schema, so the last schema's place is kept until the
+    // schema changes; and a name of a length and first byte that no
+    // shadowing name has is not looked up.)
     bool NeedsSchema(const char *name, int nameLength, const char *schema, int schemaLength) {
         if (!lastKnown_ || std::string_view(schema, size_t(schemaLength)) != lastSchema_) {
             lastSchema_.assign(schema, size_t(schemaLength));

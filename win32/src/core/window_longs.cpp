@@ -19,6 +19,26 @@ unsigned char *ExtraBytes(Window *w, int index, size_t size) {
     return w->extra.data() + index;
 }
 
+// The value of type T in the extra bytes at `index`; 0 when out of range.
+template <class T>
+T ReadExtra(Window *w, int index) {
+    const unsigned char *at = ExtraBytes(w, index, sizeof(T));
+    T value{};
+    if (at != nullptr) std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// Stores `value` there and gives the value it replaces; 0 when out of range.
+template <class T>
+T ExchangeExtra(Window *w, int index, T value) {
+    unsigned char *at = ExtraBytes(w, index, sizeof(T));
+    T old{};
+    if (at == nullptr) return old;
+    std::memcpy(&old, at, sizeof old);
+    std::memcpy(at, &value, sizeof value);
+    return old;
+}
+
 }  // namespace
 
 extern "C" {
@@ -49,13 +69,7 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
 LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
     Window *w = ValidWindow(window);
     if (w == nullptr) return 0;
-    if (index >= 0) {
-        unsigned char *at = ExtraBytes(w, index, sizeof(LONG_PTR));
-        if (at == nullptr) return 0;
-        LONG_PTR v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
+    if (index >= 0) return ReadExtra<LONG_PTR>(w, index);
     switch (index) {
     case GWL_STYLE: return LONG_PTR(LONG(w->style));
     case GWL_EXSTYLE: return LONG_PTR(LONG(w->exStyle));
@@ -71,13 +85,8 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
 LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     Window *w = ValidWindow(window);
     if (w == nullptr) return 0;
+    if (index >= 0) return ExchangeExtra<LONG_PTR>(w, index, value);
     LONG_PTR old = GetWindowLongPtrA(window, index);
-    if (index >= 0) {
-        unsigned char *at = ExtraBytes(w, index, sizeof(LONG_PTR));
-        if (at == nullptr) return 0;
-        std::memcpy(at, &value, sizeof value);
-        return old;
-    }
     switch (index) {
     case GWL_STYLE: w->style = DWORD(value); MarkNonClientDirty(w); break;
     case GWL_EXSTYLE: w->exStyle = DWORD(value); MarkNonClientDirty(w); break;
@@ -96,12 +105,7 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
 LONG WINAPI GetWindowLongA(HWND window, int index) {
     if (index >= 0) {
         Window *w = ValidWindow(window);
-        if (w == nullptr) return 0;
-        unsigned char *at = ExtraBytes(w, index, sizeof(LONG));
-        if (at == nullptr) return 0;
-        LONG v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
+        return w != nullptr ? ReadExtra<LONG>(w, index) : 0;
     }
     return LONG(GetWindowLongPtrA(window, index));
 }
@@ -109,13 +113,7 @@ LONG WINAPI GetWindowLongA(HWND window, int index) {
 LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
     if (index >= 0) {
         Window *w = ValidWindow(window);
-        if (w == nullptr) return 0;
-        unsigned char *at = ExtraBytes(w, index, sizeof(LONG));
-        if (at == nullptr) return 0;
-        LONG old;
-        std::memcpy(&old, at, sizeof old);
-        std::memcpy(at, &value, sizeof value);
-        return old;
+        return w != nullptr ? ExchangeExtra<LONG>(w, index, value) : 0;
     }
     return LONG(SetWindowLongPtrA(window, index, value));
 }

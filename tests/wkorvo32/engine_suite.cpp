@@ -258,6 +258,8 @@ TEST(engine, a_server_that_stops_answering_fails_the_command_then_the_session_at
     std::string timedOut = ErrorText();
     ResultHandle after = ListDatabases(handle);
     std::string next = ErrorText();
+    if (waited != nullptr) FreeResult(waited);
+    if (after != nullptr) FreeResult(after);
     EXPECT_EQ(CloseServer(handle), 0);
     Engine().ResumeServer();
 

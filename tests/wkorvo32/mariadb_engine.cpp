@@ -1,8 +1,6 @@
 // MariaDB under the shared suite: a throwaway server of our own.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -68,8 +66,8 @@ public:
     bool HasServer() const override { return true; }
     void StopServer() override { server_.Stop(); }
     void StartServer() override { server_.Start(); }
-    void PauseServer() override { kill(server_.pid(), SIGSTOP); }
-    void ResumeServer() override { kill(server_.pid(), SIGCONT); }
+    void PauseServer() override { PauseProgram(server_.pid()); }
+    void ResumeServer() override { ResumeProgram(server_.pid()); }
     std::string ServerNameAt(const std::string &host, int port) const override {
         return "mariadb://" + host + ":" + std::to_string(port);
     }

@@ -1,8 +1,6 @@
 // PostgreSQL under the shared suite: a throwaway server of our own.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -79,10 +77,10 @@ public:
     void StopServer() override { server_.Stop(); }
     void StartServer() override { server_.Start(); }
     void PauseServer() override {
-        for (pid_t child : ChildrenOf(server_.pid())) kill(child, SIGSTOP);
+        for (pid_t child : ChildrenOf(server_.pid())) PauseProgram(child);
     }
     void ResumeServer() override {
-        for (pid_t child : ChildrenOf(server_.pid())) kill(child, SIGCONT);
+        for (pid_t child : ChildrenOf(server_.pid())) ResumeProgram(child);
     }
     std::string ServerNameAt(const std::string &host, int port) const override {
         return host + ":" + std::to_string(port);

@@ -81,8 +81,13 @@ public:
         Command c;
         c.label = label;
         c.argv = {o_.program};
-        c.env = {{"W32_BACKEND", "headless"}, {"W32_SCRIPT", dir + "/script.w32"}, {"WINDIR", dir},
-                 {"LD_LIBRARY_PATH", libraryDir}};
+        c.env = {{"W32_BACKEND", "headless"}, {"W32_SCRIPT", dir + "/script.w32"}, {"WINDIR", dir}};
+        // The program finds its own library beside it, as a user runs it;
+        // a search path of its own costs the loader a look in each of the
+        // path's platform subdirectories for every library it loads.
+        std::error_code error;
+        if (!fs::equivalent(libraryDir, fs::path(o_.program).parent_path() / "wkorvo32", error))
+            c.env["LD_LIBRARY_PATH"] = libraryDir;
         return c;
     }
 

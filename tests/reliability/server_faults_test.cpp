@@ -45,7 +45,7 @@ protected:
         EXPECT_EQ(handle, 0);
         CloseServer(handle);
     }
-    static std::string ThroughProxy(const reliability::FaultProxy &proxy) {
+    static std::string ThroughProxy(const korvo_test::FaultProxy &proxy) {
         return "postgresql://korvo@127.0.0.1:" + std::to_string(proxy.port()) + "/postgres?sslmode=disable";
     }
     // Connect, OK on the proposed server and the first database.
@@ -99,7 +99,7 @@ TEST_F(ServerFaultTest, server_restarted_between_commands_reports_then_connects_
 TEST_F(ServerFaultTest, connection_lost_in_the_middle_of_a_listing_is_reported_and_so_is_the_next_command) {
     // Databases and tables (streamed, with no FETCH), then the fields of
     // "wide" in two batches: the second FETCH never reaches the server.
-    auto proxy = std::make_unique<reliability::FaultProxy>(postgres->port(), 0, 2);
+    auto proxy = std::make_unique<korvo_test::FaultProxy>(postgres->port(), 0, 2);
     ProposeServer(ThroughProxy(*proxy));
     std::string afterCut, cutOwner, next, reconnected;
     int firstLineInk = 0;
@@ -135,7 +135,7 @@ TEST_F(ServerFaultTest, connection_lost_in_the_middle_of_a_listing_is_reported_a
 }
 
 TEST_F(ServerFaultTest, slow_answers_finish_the_listing_and_leave_the_program_working) {
-    auto proxy = std::make_unique<reliability::FaultProxy>(postgres->port(), 25, 0);
+    auto proxy = std::make_unique<korvo_test::FaultProxy>(postgres->port(), 25, 0);
     ProposeServer(ThroughProxy(*proxy));
     std::string afterSheet, dialog;
     Connect();
@@ -172,7 +172,7 @@ TEST_F(ServerFaultTest, refused_user_gets_the_engines_text) {
 TEST_F(ServerFaultTest, a_listing_cut_part_way_leaves_the_error_text_a_whole_one_leaves_none) {
     // "items" in one FETCH; "wide" in a first batch, then the batch asked
     // for ahead of it, whose FETCH never reaches the server.
-    auto proxy = std::make_unique<reliability::FaultProxy>(postgres->port(), 0, 3);
+    auto proxy = std::make_unique<korvo_test::FaultProxy>(postgres->port(), 0, 3);
     int handle = ConnectServer(ThroughProxy(*proxy).c_str());
     ASSERT_EQ(handle, 0) << korvo_test::ErrorText();
     EXPECT_EQ(ListFields(handle, "no_such_table"), nullptr);

@@ -2,6 +2,7 @@
 // files) through the engine's fixture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -214,13 +215,53 @@ TEST(engine, fetching_past_the_end_and_from_null_is_harmless) {
     EXPECT_EQ(FreeResult(nullptr), 0);
 }
 
+// A listing may stream from the server: a command on the same connection
+// before its end, or freeing it part-way, must neither lose its rows nor
+// leave the connection busy.
+TEST(engine, commands_amid_a_table_listing_and_a_listing_freed_part_way_leave_both_whole) {
+    const int views = 3000;
+    Engine().CreateDatabase("amid");
+    std::string sql;
+    for (int i = 0; i < views; ++i) sql += "CREATE VIEW amid_" + std::to_string(i) + " AS SELECT 1 AS one;";
+    Engine().Execute("amid", sql);
+    int handle = ConnectServer(Engine().ServerName().c_str());
+    ASSERT_EQ(SelectDatabase(handle, "amid"), 0) << ErrorText();
+
+    ResultHandle tables = ListTables(handle);
+    ASSERT_NE(tables, nullptr) << ErrorText();
+    std::vector<std::string> names;
+    for (int i = 0; i < 10; ++i) {
+        Row row = FetchRow(tables);
+        ASSERT_NE(row, nullptr) << ErrorText();
+        names.push_back(row[0]);
+    }
+    std::vector<Field> fields = FetchFields(ListFields(handle, "amid_7"));
+    ASSERT_EQ(fields.size(), 1u) << ErrorText();
+    EXPECT_EQ(fields[0].name, "one");
+    EXPECT_TRUE(Contains(FetchNames(ListDatabases(handle)), "amid"));
+    while (Row row = FetchRow(tables)) names.push_back(row[0]);
+    EXPECT_EQ(ErrorText(), "");
+    FreeResult(tables);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+    EXPECT_EQ(names.size(), size_t(views));
+
+    ResultHandle freed = ListTables(handle);
+    ASSERT_NE(freed, nullptr) << ErrorText();
+    ASSERT_NE(FetchRow(freed), nullptr) << ErrorText();
+    FreeResult(freed);
+    EXPECT_EQ(FetchNames(ListTables(handle)).size(), size_t(views)) << ErrorText();
+    EXPECT_EQ(FetchFields(ListFields(handle, "amid_2999")).size(), 1u) << ErrorText();
+    CloseServer(handle);
+}
+
 TEST(engine, a_server_stopped_during_a_listing_ends_it_with_a_text) {
     if (!Engine().HasServer()) GTEST_SKIP() << "the embedded engine has no server";
     // More rows than the library has before it needs the server again, so
     // that the listing needs it after it has stopped: more than the first
     // batch and the one asked for ahead of it (a cursor read in batches),
-    // and, in long names, more than the socket holds (some 200 KB on a
-    // unix socket: a listing the server streams).
+    // and, in long names, more than the connection holds on its way (some
+    // 200 KB on a unix socket: a listing the server streams).
     const int views = 6000;
     Engine().CreateDatabase("korvo_many");
     std::string sql;
@@ -228,7 +269,7 @@ TEST(engine, a_server_stopped_during_a_listing_ends_it_with_a_text) {
         sql += "CREATE VIEW many_" + std::to_string(i) + "_" + std::string(48, 'v') + " AS SELECT 1 AS one;";
     Engine().Execute("korvo_many", sql);
 
-    int handle = ConnectServer(Engine().ServerName().c_str());
+    int handle = ConnectServer(Engine().ServerNameHoldingLittle().c_str());
     ASSERT_GE(handle, 0) << ErrorText();
     ASSERT_EQ(SelectDatabase(handle, "korvo_many"), 0) << ErrorText();
     ResultHandle tables = ListTables(handle);

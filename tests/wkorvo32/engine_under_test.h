@@ -21,6 +21,11 @@ public:
 
     // What the user types in Connect.
     virtual std::string ServerName() const = 0;
+    // The same server, reached so that little of an answer it streams is
+    // on its way at any time (a socket's buffers hold some hundreds of
+    // kilobytes): one stopped part-way through a long listing has then
+    // not sent its end.
+    virtual std::string ServerNameHoldingLittle() { return ServerName(); }
     // The database the suite works in; it exists when the suite starts.
     virtual std::string Database() const = 0;
     virtual void CreateDatabase(const std::string &name) = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine_under_test.h"
+#include "fault_proxy.h"
 #include "library_calls.h"
 #include "mariadb_server.h"
 #include "wkorvo32.h"
@@ -28,6 +29,12 @@ public:
     }
 
     std::string ServerName() const override { return server_.ServerName(); }
+    // Through a proxy with small buffers: on the loopback, TCP's own hold
+    // a whole listing of some thousands of names.
+    std::string ServerNameHoldingLittle() override {
+        if (!narrow_) narrow_ = std::make_unique<FaultProxy>(server_.port(), 0, 0, 4096);
+        return ServerNameAt("127.0.0.1", narrow_->port());
+    }
     std::string Database() const override { return "korvo_test"; }
     void CreateDatabase(const std::string &name) override { server_.Execute("", "CREATE DATABASE " + Quoted(name)); }
     void Execute(const std::string &database, const std::string &sql) override { server_.Execute(database, sql); }
@@ -87,6 +94,7 @@ public:
 
 private:
     MariadbServer server_;
+    std::unique_ptr<FaultProxy> narrow_;
 };
 
 std::unique_ptr<MariadbEngine> engine;

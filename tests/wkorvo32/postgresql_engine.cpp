@@ -166,46 +166,6 @@ TEST(postgresql_engine, a_schema_and_table_of_127_bytes_are_listed_cut_and_still
     EXPECT_EQ(fields[0].name, "far_away");
 }
 
-// The table listing streams from the server: a command on the same
-// connection before its end, or freeing it part-way, must neither lose
-// its rows nor leave the connection busy.
-TEST(postgresql_engine, commands_amid_a_table_listing_and_a_listing_freed_part_way_leave_both_whole) {
-    const int views = 3000;
-    engine->CreateDatabase("amid");
-    std::string sql;
-    for (int i = 0; i < views; ++i) sql += "CREATE VIEW amid_" + std::to_string(i) + " AS SELECT 1 AS one;";
-    engine->Execute("amid", sql);
-    int handle = ConnectServer(engine->ServerName().c_str());
-    ASSERT_EQ(SelectDatabase(handle, "amid"), 0) << ErrorText();
-
-    ResultHandle tables = ListTables(handle);
-    ASSERT_NE(tables, nullptr) << ErrorText();
-    std::vector<std::string> names;
-    for (int i = 0; i < 10; ++i) {
-        Row row = FetchRow(tables);
-        ASSERT_NE(row, nullptr) << ErrorText();
-        names.push_back(row[0]);
-    }
-    std::vector<Field> fields = FetchFields(ListFields(handle, "amid_7"));
-    ASSERT_EQ(fields.size(), 1u) << ErrorText();
-    EXPECT_EQ(fields[0].name, "one");
-    EXPECT_TRUE(Contains(FetchNames(ListDatabases(handle)), "amid"));
-    while (Row row = FetchRow(tables)) names.push_back(row[0]);
-    EXPECT_EQ(ErrorText(), "");
-    FreeResult(tables);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
-    EXPECT_EQ(names.size(), size_t(views));
-
-    ResultHandle freed = ListTables(handle);
-    ASSERT_NE(freed, nullptr) << ErrorText();
-    ASSERT_NE(FetchRow(freed), nullptr) << ErrorText();
-    FreeResult(freed);
-    EXPECT_EQ(FetchNames(ListTables(handle)).size(), size_t(views)) << ErrorText();
-    EXPECT_EQ(FetchFields(ListFields(handle, "amid_2999")).size(), 1u) << ErrorText();
-    CloseServer(handle);
-}
-
 struct NameCase {
     const char *test;
     const char *typed;

@@ -13,7 +13,7 @@
 //
 // Reading ahead holds the list back until the last name of a run is in.
 // Nothing is lost where the server has made the whole listing before it
-// sends the first name (MariaDB's cursor).  A listing the server sends as
+// sends the first name (MariaDB's catalog tables).  A listing the server sends as
 // it scans (PostgreSQL's COPY) is better given as read: the list then
 // fills while the server still sends, which on 200,000 names was faster
 // than reading ahead and sorting them, both in the order the catalog made

@@ -18,7 +18,7 @@ public:
 
     // COM_INIT_DB takes the name as it is; it never becomes SQL text.
     void SelectDatabase(const std::string &database) override {
-        if (mysql_select_db(session_.get(), database.c_str()) != 0) FailWith(session_.get());
+        if (mysql_select_db(session_->Settled(), database.c_str()) != 0) FailWith(session_->mysql);
         selected_ = true;
     }
 
@@ -62,9 +62,9 @@ bool RequireSyncedNode(MYSQL *mysql) {
 }
 
 SessionPtr OpenSession(const NetworkTarget &target, const NetworkHost &host) {
-    SessionPtr session(mysql_init(nullptr), SessionCloser());
-    if (!session) Fail("out of memory");
-    MYSQL *mysql = session.get();
+    MYSQL *mysql = mysql_init(nullptr);
+    if (mysql == nullptr) Fail("out of memory");
+    SessionPtr session = std::make_shared<Session>(mysql);
     // Option files may set the connect time-out (ConnectWithin bounds it
     // anyway) but not these.
     unsigned int reply = kReplySeconds;

@@ -11,10 +11,34 @@
 
 namespace korvo::mariadb {
 
-struct SessionCloser {
-    void operator()(MYSQL *mysql) const { mysql_close(mysql); }
+// A listing whose rows the server is still sending.  Any other command
+// on the session first takes them in, since a connection carries one
+// command at a time.
+class PendingRows {
+public:
+    virtual void TakeIn() = 0;
+
+protected:
+    ~PendingRows() = default;
 };
-using SessionPtr = std::shared_ptr<MYSQL>;
+
+// One server session.
+struct Session {
+    explicit Session(MYSQL *connection) : mysql(connection) {}
+    ~Session() { mysql_close(mysql); }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // Makes the connection free for a command of its own.
+    MYSQL *Settled() {
+        if (pending != nullptr) pending->TakeIn();
+        return mysql;
+    }
+
+    MYSQL *mysql;
+    PendingRows *pending = nullptr;
+};
+using SessionPtr = std::shared_ptr<Session>;
 
 // wait.cpp: every wait for the server ends.  After a time-out the session
 // is closed: later commands on it fail at once.
@@ -31,22 +55,21 @@ void ConnectWithin(MYSQL *mysql, const char *host, const char *user, unsigned in
 
 // listings.cpp
 // A prepared query, every column as text.  A listing of any length is read
-// through a server-side cursor in batches; a reply bounded by the server's
-// own limits (the columns of one table, a single row) comes whole, in one
-// round trip, and leaves the session free at once.
-enum class Reading { kBatches, kWhole };
+// a row at a time as the server streams it, and holds the session until
+// its last row is read (or taken in: PendingRows); a reply bounded by the
+// server's own limits (the columns of one table, a single row) comes
+// whole and leaves the session free at once.
+enum class Reading { kStream, kWhole };
 
 class Query {
 public:
     Query(SessionPtr session, const char *sql, const std::vector<std::string> &parameters,
-          Reading reading = Reading::kBatches);
+          Reading reading = Reading::kStream);
     ~Query();
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
 
     bool Next();
-    // Rows per later fetch through the cursor.
-    void SetBatchRows(unsigned long rows);
     bool IsNull(size_t column) const { return isNull_[column] != 0; }
     std::string Text(size_t column) const;
     // The column's bytes in the current row, valid until the next row.

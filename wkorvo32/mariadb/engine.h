@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "front/engine.h"
@@ -75,6 +76,7 @@ public:
     // The column's bytes in the current row, valid until the next row.
     const char *Data(size_t column) const { return buffers_[column].data(); }
     size_t Length(size_t column) const;
+    std::string_view View(size_t column) const { return {Data(column), Length(column)}; }
 
 private:
     SessionPtr session_;
@@ -95,7 +97,7 @@ std::unique_ptr<FieldStream> ListFieldsOf(const SessionPtr &session, const std::
 
 // types.cpp
 struct ColumnType {
-    std::string dataType;  // information_schema's DATA_TYPE
+    std::string_view dataType;  // information_schema's DATA_TYPE
     long long characterLength = -1;
     long long precision = -1;
     bool autoIncrement = false;

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -170,7 +171,11 @@ private:
 };
 
 long long Number(const Query &query, size_t column) {
-    return query.IsNull(column) ? -1 : std::atoll(query.Text(column).c_str());
+    if (query.IsNull(column)) return -1;
+    std::string_view text = query.View(column);
+    long long value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 // A table has at most 4,096 columns, so its fields come whole.  The first
@@ -185,14 +190,14 @@ public:
     bool Next(FieldRecord &field) override {
         if (!pending_ && !query_.Next()) return false;
         pending_ = false;
-        field.name = query_.Text(0);
+        field.name.assign(query_.Data(0), query_.Length(0));
         ColumnType column;
-        column.dataType = query_.Text(1);
+        column.dataType = query_.View(1);
         column.characterLength = Number(query_, 2);
         column.precision = Number(query_, 3);
-        column.autoIncrement = query_.Text(6).find("auto_increment") != std::string::npos;
+        column.autoIncrement = query_.View(6).find("auto_increment") != std::string_view::npos;
         DescribeType(column, field);
-        field.flags = (query_.Text(4) == "NO" ? FLAG_NOT_NULL : 0u) | (query_.Text(5) == "PRI" ? FLAG_KEY : 0u);
+        field.flags = (query_.View(4) == "NO" ? FLAG_NOT_NULL : 0u) | (query_.View(5) == "PRI" ? FLAG_KEY : 0u);
         return true;
     }
 

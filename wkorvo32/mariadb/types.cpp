@@ -6,7 +6,7 @@ namespace korvo::mariadb {
 namespace {
 
 struct TypeRow {
-    const char *dataType;
+    std::string_view dataType;
     int32_t code;
     int32_t storageBytes;  // fixed size, or -1
 };
@@ -19,7 +19,7 @@ const TypeRow kTypes[] = {
     {"double", KORVO_TYPE_REAL, 8},     {"decimal", KORVO_TYPE_REAL, -1},
 };
 
-bool HasDeclaredLength(const std::string &dataType) {
+bool HasDeclaredLength(std::string_view dataType) {
     return dataType == "char" || dataType == "varchar" || dataType == "binary" || dataType == "varbinary";
 }
 

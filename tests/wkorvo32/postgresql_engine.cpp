@@ -195,7 +195,8 @@ protected:
                         "CREATE SCHEMA extra; CREATE TABLE extra.only_here (in_extra integer);"
                         "CREATE TABLE extra.mixedcase (in_shadowed integer);"
                         "CREATE TABLE \"back\\slash\" (in_backslash integer);"
-                        "CREATE TABLE \"tab\there\" (in_tab integer); CREATE TABLE \"new\nline\" (in_newline integer);");
+                        "CREATE TABLE \"tab\there\" (in_tab integer); CREATE TABLE \"new\nline\" (in_newline integer);"
+                        "CREATE TABLE pg_type (in_catalog_table integer); CREATE TABLE pg_tables (in_catalog_view integer);");
     }
 
     void SetUp() override {
@@ -223,6 +224,9 @@ const NameCase kListed[] = {
     {"backslash", "\"back\\slash\"", "in_backslash"},
     {"tab", "\"tab\there\"", "in_tab"},
     {"line_break", "\"new\nline\"", "in_newline"},
+    // pg_catalog comes first on every path.
+    {"named_as_a_catalog_table", "public.pg_type", "in_catalog_table"},
+    {"named_as_a_catalog_view", "public.pg_tables", "in_catalog_view"},
 };
 
 TEST_F(NamingTest, every_relation_is_listed_once_by_the_name_postgresql_reads_back) {

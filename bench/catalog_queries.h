@@ -9,9 +9,16 @@
 
 namespace korvo_bench {
 
-// The listing's main query; the small one beside it (kPathShadows) is
+// The listing's main query, leaving out public's oid as the library does
+// for the usual search path; the small one beside it (kPathShadows) is
 // left out.
-inline std::string PostgresTablesQuery() { return korvo::postgresql::kListTables; }
+inline std::string PostgresTablesQuery() {
+    std::string sql = korvo::postgresql::kListTables;
+    const std::string placeholder = korvo::postgresql::kListTablesCommon;
+    sql.replace(sql.find(placeholder), placeholder.size(),
+                "(SELECT oid FROM pg_catalog.pg_namespace WHERE nspname OPERATOR(pg_catalog.=) 'public')");
+    return sql;
+}
 
 inline std::string PostgresFieldsQuery(const std::string &table) {
     std::string sql = korvo::postgresql::kListFields;

@@ -151,6 +151,30 @@ TEST(postgresql_engine, relations_outside_the_search_path_are_named_with_their_s
     CloseServer(handle);
 }
 
+// The listing leaves out of its rows the schema of the path that names
+// most relations bare: the first that exists, here not public.
+TEST(postgresql_engine, the_first_schema_of_the_path_that_exists_names_its_relations_bare) {
+    engine->CreateDatabase("pathorder");
+    engine->Execute("pathorder",
+                    "ALTER DATABASE pathorder SET search_path = missing, second, public;"
+                    "CREATE SCHEMA second; CREATE TABLE second.s_t (in_second integer);"
+                    "CREATE TABLE public.p_t (in_public integer); CREATE TABLE public.s_t (in_shadowed integer);"
+                    "CREATE SCHEMA off_path; CREATE TABLE off_path.o_t (in_off_path integer);");
+    int handle = ConnectServer(engine->ServerName().c_str());
+    ASSERT_EQ(SelectDatabase(handle, "pathorder"), 0) << ErrorText();
+    std::vector<std::string> names = FetchNames(ListTables(handle));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"off_path.o_t", "p_t", "public.s_t", "s_t"}));
+    const std::pair<const char *, const char *> cases[] = {
+        {"off_path.o_t", "in_off_path"}, {"p_t", "in_public"}, {"public.s_t", "in_shadowed"}, {"s_t", "in_second"}};
+    for (const auto &[typed, column] : cases) {
+        std::vector<Field> fields = FetchFields(ListFields(handle, typed));
+        ASSERT_EQ(fields.size(), 1u) << typed << ": " << ErrorText();
+        EXPECT_EQ(fields[0].name, column) << typed;
+    }
+    CloseServer(handle);
+}
+
 TEST(postgresql_engine, a_schema_and_table_of_127_bytes_are_listed_cut_and_still_open) {
     std::string schema(63, 's'), table(63, 't');
     engine->Execute(engine->Database(), "CREATE SCHEMA " + schema + "; CREATE TABLE " + schema + "." + table +

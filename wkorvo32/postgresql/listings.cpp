@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -176,10 +177,12 @@ bool Flag(const PGresult *result, int row, int column) { return PQgetvalue(resul
 // still on their way and keeps their texts.
 class RowStream final : public PendingBatch {
 public:
-    RowStream(SessionPtr session, const char *sql) : session_(std::move(session)) {
+    // options: COPY's own, such as "WITH (NULL '')".
+    RowStream(SessionPtr session, const std::string &sql, const char *options = "")
+        : session_(std::move(session)) {
         session_->Settle();
         PGconn *conn = session_->conn;
-        const std::string copy = std::string("COPY (") + sql + ") TO STDOUT";
+        const std::string copy = "COPY (" + sql + ") TO STDOUT " + options;
         if (PQsendQuery(conn, copy.c_str()) != 1) FailWith(conn, nullptr);
         QueryResult started = AwaitResult(conn);
         if (!started || PQresultStatus(started.get()) != PGRES_COPY_OUT) {
@@ -396,37 +399,69 @@ void AppendQuoted(std::string &out, const char *identifier, int length, const Ke
 }
 
 // Which listed names need their schema on the user's search path, from
-// kPathShadows: the path's schemas by position, and the names that a
-// schema of the path has, with the first position that has them.
+// kPathShadows: the path's schemas by position, the listed schemas by
+// oid, and the names that a schema of the path has, with the first
+// position that has them.
 class PathShadows {
 public:
+    struct Schema {
+        std::string name;
+        long position = -1;  // on the search path; -1 when not on it
+    };
+
     explicit PathShadows(Session &session) {
         session.Settle();
         QueryResult rows = Run(session.conn, kPathShadows, {session.searchPath});
+        std::unordered_map<std::string, long> positions;
+        std::vector<std::pair<long long, std::string>> listed;
         for (int i = 0; i < PQntuples(rows.get()); ++i) {
-            bool schema = PQgetvalue(rows.get(), i, 0)[0] == 's';
-            long position = std::atol(PQgetvalue(rows.get(), i, 2));
-            auto [at, added] = (schema ? schemas_ : names_).emplace(Text(rows.get(), i, 1), position);
-            if (!added) at->second = std::min(at->second, position);
-            if (!schema) Mark(at->first);
+            const char kind = PQgetvalue(rows.get(), i, 0)[0];
+            const long long number = std::atoll(PQgetvalue(rows.get(), i, 2));
+            if (kind == 'n') {
+                listed.emplace_back(number, Text(rows.get(), i, 1));
+                continue;
+            }
+            auto [at, added] = (kind == 's' ? positions : names_).emplace(Text(rows.get(), i, 1), long(number));
+            if (!added) at->second = std::min(at->second, long(number));
+            if (kind == 'r') Mark(at->first);
         }
+        long first = -1;
+        for (auto &[oid, name] : listed) {
+            auto path = positions.find(name);
+            Schema &schema = schemas_[oid];
+            schema.position = path == positions.end() ? -1 : path->second;
+            schema.name = std::move(name);
+            if (schema.position >= 0 && (first < 0 || schema.position < first)) {
+                first = schema.position;
+                commonOid_ = oid;
+            }
+        }
+        if (first >= 0) common_ = &schemas_[commonOid_];
     }
 
-    // False when the name alone finds the relation.  (Rows mostly come in
-    // runs of one schema, so the last schema's place is kept until the
-    // schema changes; and a name of a length and first byte that no
-    // shadowing name has is not looked up.)
-    bool NeedsSchema(const char *name, int nameLength, const char *schema, int schemaLength) {
-        if (!lastKnown_ || std::string_view(schema, size_t(schemaLength)) != lastSchema_) {
-            lastSchema_.assign(schema, size_t(schemaLength));
-            auto path = schemas_.find(lastSchema_);
-            lastKnown_ = true;
-            lastPosition_ = path == schemas_.end() ? -1 : path->second;
-        }
-        if (lastPosition_ < 0) return true;
+    // The schema the listing leaves out of its rows (0: none).
+    long long CommonOid() const { return common_ != nullptr ? commonOid_ : 0; }
+
+    // The schema of a listed row, from its oid column; null for one made
+    // after kPathShadows ran (the listing is then of the catalog as it was).
+    const Schema *SchemaOf(std::string_view oid) {
+        if (oid.empty()) return common_;
+        if (last_ != nullptr && oid == lastOid_) return last_;
+        long long number = 0;
+        std::from_chars(oid.data(), oid.data() + oid.size(), number);
+        auto found = schemas_.find(number);
+        lastOid_.assign(oid);
+        last_ = found == schemas_.end() ? nullptr : &found->second;
+        return last_;
+    }
+
+    // False when the name alone finds the relation.  (A name of a length
+    // and first byte that no shadowing name has is not looked up.)
+    bool NeedsSchema(const char *name, int nameLength, const Schema &schema) {
+        if (schema.position < 0) return true;
         if (names_.empty() || !Marked(name, size_t(nameLength))) return false;
         auto earlier = names_.find(key_.assign(name, size_t(nameLength)));
-        return earlier != names_.end() && earlier->second < lastPosition_;
+        return earlier != names_.end() && earlier->second < schema.position;
     }
 
 private:
@@ -440,33 +475,48 @@ private:
         return length > 0 && starts_[length].test(static_cast<unsigned char>(name[0]));
     }
 
-    std::unordered_map<std::string, long> schemas_, names_;
+    std::unordered_map<long long, Schema> schemas_;  // the listed ones, by oid
+    std::unordered_map<std::string, long> names_;
     std::bitset<256> starts_[kLengths];  // of names_, by length
     bool longNames_ = false;
     std::string key_;
-    std::string lastSchema_;
-    bool lastKnown_ = false;
-    long lastPosition_ = -1;
+    long long commonOid_ = 0;
+    const Schema *common_ = nullptr;
+    std::string lastOid_;  // rows mostly come in runs of one schema
+    const Schema *last_ = nullptr;
 };
+
+// kListTables for the schema it leaves out of its rows.
+std::string TablesListing(long long commonOid) {
+    std::string sql = kListTables;
+    const std::string placeholder = kListTablesCommon;
+    sql.replace(sql.find(placeholder), placeholder.size(), "'" + std::to_string(commonOid) + "'::pg_catalog.oid");
+    return sql;
+}
 
 // Table names as PostgreSQL writes them, with the schema where the
 // search path does not find them by name alone.
 class TableNames : public NameStream {
 public:
     explicit TableNames(const SessionPtr &session)
-        : session_(session), shadows_(*session), rows_(session, kListTables) {}
+        : session_(session), shadows_(*session),
+          rows_(session, TablesListing(shadows_.CommonOid()), "WITH (NULL '')") {}
 
     bool Next(std::string &name) override {
-        if (!rows_.Next()) return false;
-        name.clear();
-        const std::string_view relation = rows_.Column(0), schema = rows_.Column(1);
-        const int relationLength = int(relation.size()), schemaLength = int(schema.size());
-        if (shadows_.NeedsSchema(relation.data(), relationLength, schema.data(), schemaLength)) {
-            AppendQuoted(name, schema.data(), schemaLength, session_->quotedKeywords);
-            name += '.';
+        for (;;) {
+            if (!rows_.Next()) return false;
+            const PathShadows::Schema *schema = shadows_.SchemaOf(rows_.Column(1));
+            if (schema == nullptr) continue;
+            const std::string_view relation = rows_.Column(0);
+            const int relationLength = int(relation.size());
+            name.clear();
+            if (shadows_.NeedsSchema(relation.data(), relationLength, *schema)) {
+                AppendQuoted(name, schema->name.data(), int(schema->name.size()), session_->quotedKeywords);
+                name += '.';
+            }
+            AppendQuoted(name, relation.data(), relationLength, session_->quotedKeywords);
+            return true;
         }
-        AppendQuoted(name, relation.data(), relationLength, session_->quotedKeywords);
-        return true;
     }
 
 private:

@@ -14,24 +14,33 @@ inline constexpr char kListDatabases[] =
     "SELECT datname FROM pg_catalog.pg_database WHERE datallowconn AND NOT datistemplate";
 
 // Tables, views, materialized views, foreign and partitioned tables: each
-// row the relation's name and its schema's.  Whether a name needs its
-// schema is decided by the library from kPathShadows: asking the server
-// to work out visibility for every row (a join on the names, or
+// row the relation's name and its schema's oid, which is left empty (the
+// COPY's NULL) for the schema $1, the first of the user's search path:
+// most rows.  Whether a name needs its schema is decided by the library
+// from kPathShadows, which also names the schemas by oid: asking the
+// server to work out visibility for every row (a join on the names, or
 // pg_table_is_visible, which looks every relation up in a cold catalog
-// cache) costs it more than reading the rows.  The names are quoted by
+// cache) costs it more than reading the rows, and writing each row's
+// schema name (a join) a fifth more than this.  The names are quoted by
 // the library, not by quote_ident here, which would cost the server a
 // tenth more.
 inline constexpr char kListTables[] =
-    "SELECT c.relname, n.nspname "
-    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+    "SELECT c.relname, CASE WHEN c.relnamespace OPERATOR(pg_catalog.=) $1::pg_catalog.oid THEN NULL "
+    "ELSE c.relnamespace END "
+    "FROM pg_catalog.pg_class c "
     "WHERE c.relkind OPERATOR(pg_catalog.=) ANY ('{r,v,m,f,p}'::pg_catalog.\"char\"[]) "
-    "AND n.nspname OPERATOR(pg_catalog.<>) 'information_schema' AND n.nspname OPERATOR(pg_catalog.!~) '^pg_'";
+    "AND c.relnamespace OPERATOR(pg_catalog.<>) ALL (ARRAY(SELECT n.oid FROM pg_catalog.pg_namespace n "
+    "WHERE n.nspname OPERATOR(pg_catalog.=) 'information_schema' OR n.nspname OPERATOR(pg_catalog.~) '^pg_'))";
+
+// The placeholder of kListTables: the schema whose oid is left out.
+inline constexpr char kListTablesCommon[] = "$1::pg_catalog.oid";
 
 // What decides which listed names need their schema, for the search path
 // $1 (the user's; the session's own is empty): rows ('s', schema,
-// position) for the schemas of the path that exist, and ('r', name,
+// position) for the schemas of the path that exist, ('r', name,
 // position) for each name of a relation of any kind in a schema of the
-// path but its last, with the first position that has it.  A relation is
+// path but its last, with the first position that has it, and ('n',
+// schema, oid) for each schema whose relations kListTables lists.  A relation is
 // named bare when its schema is on the path and no earlier schema there
 // has a relation of that name, as pg_table_is_visible decides.  With the
 // usual path only pg_catalog's few hundred names come.  pg_catalog holds
@@ -53,7 +62,10 @@ inline constexpr char kPathShadows[] =
     "  UNION ALL "
     "  SELECT e.relname, q.pos FROM earlier q JOIN pg_catalog.pg_class e ON e.relnamespace OPERATOR(pg_catalog.=) q.oid"
     "  WHERE q.nspname OPERATOR(pg_catalog.<>) 'pg_catalog') r "
-    "GROUP BY r.relname";
+    "GROUP BY r.relname "
+    "UNION ALL "
+    "SELECT 'n', nspname, oid::pg_catalog.int8 FROM pg_catalog.pg_namespace "
+    "WHERE nspname OPERATOR(pg_catalog.<>) 'information_schema' AND nspname OPERATOR(pg_catalog.!~) '^pg_'";
 
 // The placeholder of kPathShadows: the search path.
 inline constexpr char kPathShadowsPath[] = "$1::pg_catalog.name[]";

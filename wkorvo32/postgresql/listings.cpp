@@ -490,7 +490,10 @@ private:
 std::string TablesListing(long long commonOid) {
     std::string sql = kListTables;
     const std::string placeholder = kListTablesCommon;
-    sql.replace(sql.find(placeholder), placeholder.size(), "'" + std::to_string(commonOid) + "'::pg_catalog.oid");
+    std::string literal = "'";
+    literal += std::to_string(commonOid);
+    literal += "'::pg_catalog.oid";
+    sql.replace(sql.find(placeholder), placeholder.size(), literal);
     return sql;
 }
 

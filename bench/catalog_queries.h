@@ -13,18 +13,15 @@ namespace korvo_bench {
 // for the usual search path; the small one beside it (kPathShadows) is
 // left out.
 inline std::string PostgresTablesQuery() {
-    std::string sql = korvo::postgresql::kListTables;
-    const std::string placeholder = korvo::postgresql::kListTablesCommon;
-    sql.replace(sql.find(placeholder), placeholder.size(),
-                "(SELECT oid FROM pg_catalog.pg_namespace WHERE nspname OPERATOR(pg_catalog.=) 'public')");
-    return sql;
+    return korvo::postgresql::WithPlaceholder(
+        korvo::postgresql::kListTables, korvo::postgresql::kListTablesCommon,
+        "(SELECT oid FROM pg_catalog.pg_namespace WHERE nspname OPERATOR(pg_catalog.=) 'public')");
 }
 
 inline std::string PostgresFieldsQuery(const std::string &table) {
-    std::string sql = korvo::postgresql::kListFields;
-    const std::string placeholder = korvo::postgresql::kListFieldsRelation;
-    sql.replace(sql.find(placeholder), placeholder.size(), "'" + table + "'::pg_catalog.regclass::pg_catalog.oid");
-    return sql;
+    return korvo::postgresql::WithPlaceholder(korvo::postgresql::kListFields,
+                                              korvo::postgresql::kListFieldsRelation,
+                                              "'" + table + "'::pg_catalog.regclass::pg_catalog.oid");
 }
 
 }  // namespace korvo_bench

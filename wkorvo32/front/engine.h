@@ -17,6 +17,18 @@ struct Failure {
 
 [[noreturn]] void Fail(std::string text);
 
+// A reply still on its way on an engine's session: the rest of a listing
+// the server streams, or a batch asked for ahead.  A connection carries
+// one command at a time, so any other command on the session first takes
+// it in.
+class PendingReply {
+public:
+    virtual void TakeIn() = 0;
+
+protected:
+    ~PendingReply() = default;
+};
+
 struct FieldRecord {
     std::string name;
     int32_t type = 0;

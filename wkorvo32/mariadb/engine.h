@@ -12,17 +12,6 @@
 
 namespace korvo::mariadb {
 
-// A listing whose rows the server is still sending.  Any other command
-// on the session first takes them in, since a connection carries one
-// command at a time.
-class PendingRows {
-public:
-    virtual void TakeIn() = 0;
-
-protected:
-    ~PendingRows() = default;
-};
-
 // One server session.
 struct Session {
     explicit Session(MYSQL *connection) : mysql(connection) {}
@@ -37,7 +26,7 @@ struct Session {
     }
 
     MYSQL *mysql;
-    PendingRows *pending = nullptr;
+    PendingReply *pending = nullptr;
 };
 using SessionPtr = std::shared_ptr<Session>;
 
@@ -57,7 +46,7 @@ void ConnectWithin(MYSQL *mysql, const char *host, const char *user, unsigned in
 // listings.cpp
 // A prepared query, every column as text.  A listing of any length is read
 // a row at a time as the server streams it, and holds the session until
-// its last row is read (or taken in: PendingRows); a reply bounded by the
+// its last row is read (or taken in: PendingReply); a reply bounded by the
 // server's own limits (the columns of one table, a single row) comes
 // whole and leaves the session free at once.
 enum class Reading { kStream, kWhole };

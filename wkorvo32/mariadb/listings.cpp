@@ -77,7 +77,7 @@ size_t Query::Length(size_t column) const {
     return lengths_[column] < kColumnBytes ? lengths_[column] : kColumnBytes;
 }
 
-std::string Query::Text(size_t column) const { return std::string(buffers_[column].data(), Length(column)); }
+std::string Query::Text(size_t column) const { return std::string(View(column)); }
 
 namespace {
 
@@ -86,7 +86,7 @@ namespace {
 // server sends the listing as it reads its catalog's result, with no
 // second copy of it to keep and no round trip per batch: on 200,000 names
 // a fifth less time than through a cursor.
-class Names final : public ListOrderedNames, public PendingRows {
+class Names final : public ListOrderedNames, public PendingReply {
 public:
     Names(const SessionPtr &session, const char *sql) : session_(session), query_(session, sql, {}) {
         session_->pending = this;

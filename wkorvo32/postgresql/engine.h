@@ -19,17 +19,6 @@ struct ResultClearer {
 };
 using QueryResult = std::unique_ptr<PGresult, ResultClearer>;
 
-// A batch asked for ahead of time, still on its way.  Any other command
-// on the session first takes it in, since a connection carries one
-// command at a time.
-class PendingBatch {
-public:
-    virtual void TakeIn() = 0;
-
-protected:
-    ~PendingBatch() = default;
-};
-
 // The key words that quote_ident quotes.  Most names cannot be one: no
 // key word of their length begins or ends as they do, which two bits tell
 // without a look-up.
@@ -74,7 +63,7 @@ struct Session {
     int openCursors = 0;
     int cursorsMade = 0;
     bool transactionFailed = false;
-    PendingBatch *pending = nullptr;
+    PendingReply *pending = nullptr;
 
     // Makes the connection free for a command of its own.
     void Settle() {

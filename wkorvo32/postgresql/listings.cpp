@@ -27,7 +27,7 @@ constexpr int kLargestBatchRows = 4000;
 // A cursor over a query, read batch by batch as the caller fetches.  The
 // next batch is asked for as soon as a full one arrives, so that the server
 // produces it while the caller works through the current one.
-class Cursor final : public PendingBatch {
+class Cursor final : public PendingReply {
 public:
     Cursor(SessionPtr session, const char *sql, const std::vector<std::string> &values)
         : session_(std::move(session)) {
@@ -175,7 +175,7 @@ bool Flag(const PGresult *result, int row, int column) { return PQgetvalue(resul
 // cursor read in batches does.  COPY TO only reads, as the session's
 // transactions do.  Another command on the session first takes in the rows
 // still on their way and keeps their texts.
-class RowStream final : public PendingBatch {
+class RowStream final : public PendingReply {
 public:
     // options: COPY's own, such as "WITH (NULL '')".
     RowStream(SessionPtr session, const std::string &sql, const char *options = "")
@@ -186,8 +186,7 @@ public:
         if (PQsendQuery(conn, copy.c_str()) != 1) FailWith(conn, nullptr);
         QueryResult started = AwaitResult(conn);
         if (!started || PQresultStatus(started.get()) != PGRES_COPY_OUT) {
-            while (QueryResult more = AwaitResult(conn)) {
-            }
+            AwaitReply(conn);  // the rest of the command's results
             FailWith(conn, started.get());
         }
         open_ = true;
@@ -201,8 +200,7 @@ public:
         try {
             char *row = nullptr;
             while (AwaitCopyRow(session_->conn, &row) > 0) PQfreemem(row);
-            while (AwaitResult(session_->conn)) {
-            }
+            AwaitReply(session_->conn);
         } catch (const Failure &) {
             // the session is closed: nothing is left to read
         }
@@ -243,9 +241,7 @@ public:
         }
         copyRow_ = nullptr;
         Stop();
-        QueryResult ended = AwaitResult(conn);
-        while (QueryResult more = AwaitResult(conn)) {
-        }
+        QueryResult ended = AwaitReply(conn);
         if (!ended || PQresultStatus(ended.get()) != PGRES_COMMAND_OK) FailWith(conn, ended.get());
         return false;
     }
@@ -425,22 +421,20 @@ public:
             if (!added) at->second = std::min(at->second, long(number));
             if (kind == 'r') Mark(at->first);
         }
-        long first = -1;
         for (auto &[oid, name] : listed) {
             auto path = positions.find(name);
             Schema &schema = schemas_[oid];
             schema.position = path == positions.end() ? -1 : path->second;
             schema.name = std::move(name);
-            if (schema.position >= 0 && (first < 0 || schema.position < first)) {
-                first = schema.position;
+            if (schema.position >= 0 && (common_ == nullptr || schema.position < common_->position)) {
+                common_ = &schema;
                 commonOid_ = oid;
             }
         }
-        if (first >= 0) common_ = &schemas_[commonOid_];
     }
 
     // The schema the listing leaves out of its rows (0: none).
-    long long CommonOid() const { return common_ != nullptr ? commonOid_ : 0; }
+    long long CommonOid() const { return commonOid_; }
 
     // The schema of a listed row, from its oid column; null for one made
     // after kPathShadows ran (the listing is then of the catalog as it was).
@@ -480,21 +474,18 @@ private:
     std::bitset<256> starts_[kLengths];  // of names_, by length
     bool longNames_ = false;
     std::string key_;
+    const Schema *common_ = nullptr;  // the first of the path that is listed
     long long commonOid_ = 0;
-    const Schema *common_ = nullptr;
     std::string lastOid_;  // rows mostly come in runs of one schema
     const Schema *last_ = nullptr;
 };
 
 // kListTables for the schema it leaves out of its rows.
 std::string TablesListing(long long commonOid) {
-    std::string sql = kListTables;
-    const std::string placeholder = kListTablesCommon;
     std::string literal = "'";
     literal += std::to_string(commonOid);
     literal += "'::pg_catalog.oid";
-    sql.replace(sql.find(placeholder), placeholder.size(), literal);
-    return sql;
+    return WithPlaceholder(kListTables, kListTablesCommon, literal);
 }
 
 // Table names as PostgreSQL writes them, with the schema where the

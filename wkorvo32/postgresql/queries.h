@@ -8,7 +8,18 @@
 // run the owner's code with the rights of whoever looks at the database.
 #pragma once
 
+#include <string>
+
 namespace korvo::postgresql {
+
+// A query with its placeholder written as a value, for statements that
+// take no parameters (COPY) and for running the texts bare.
+inline std::string WithPlaceholder(const char *sql, const char *placeholder, const std::string &value) {
+    std::string text = sql;
+    const std::string mark = placeholder;
+    text.replace(text.find(mark), mark.size(), value);
+    return text;
+}
 
 inline constexpr char kListDatabases[] =
     "SELECT datname FROM pg_catalog.pg_database WHERE datallowconn AND NOT datistemplate";
@@ -66,9 +77,6 @@ inline constexpr char kPathShadows[] =
     "UNION ALL "
     "SELECT 'n', nspname, oid::pg_catalog.int8 FROM pg_catalog.pg_namespace "
     "WHERE nspname OPERATOR(pg_catalog.<>) 'information_schema' AND nspname OPERATOR(pg_catalog.!~) '^pg_'";
-
-// The placeholder of kPathShadows: the search path.
-inline constexpr char kPathShadowsPath[] = "$1::pg_catalog.name[]";
 
 // The key words that quote_ident quotes: all but the unreserved ones.
 inline constexpr char kQuotedKeywords[] =

@@ -66,6 +66,15 @@ void Flush(PGconn *conn, Clock::time_point deadline) {
     }
 }
 
+// Reads until the next result is whole, or the connection has failed
+// (PQgetResult then says so).
+void ReadWhileBusy(PGconn *conn, Clock::time_point deadline) {
+    while (PQisBusy(conn)) {
+        if (!Ready(conn, kSocketRead, deadline)) GiveUp(conn, kReplySeconds);
+        if (PQconsumeInput(conn) == 0) return;
+    }
+}
+
 // The connect time-out: the session's own connect_timeout when it is
 // shorter, never longer (0, libpq's "for ever", included).
 int ConnectSeconds(PGconn *conn) {
@@ -107,10 +116,7 @@ QueryResult AwaitReply(PGconn *conn) {
     // As PQexec does: the last result stands for the command.
     QueryResult last;
     for (;;) {
-        while (PQisBusy(conn)) {
-            if (!Ready(conn, kSocketRead, deadline)) GiveUp(conn, kReplySeconds);
-            if (PQconsumeInput(conn) == 0) break;
-        }
+        ReadWhileBusy(conn, deadline);
         PGresult *result = PQgetResult(conn);
         if (result == nullptr) return last;
         last.reset(result);
@@ -120,10 +126,7 @@ QueryResult AwaitReply(PGconn *conn) {
 QueryResult AwaitResult(PGconn *conn) {
     Clock::time_point deadline = Clock::now() + std::chrono::seconds(kReplySeconds);
     Flush(conn, deadline);
-    while (PQisBusy(conn)) {
-        if (!Ready(conn, kSocketRead, deadline)) GiveUp(conn, kReplySeconds);
-        if (PQconsumeInput(conn) == 0) break;
-    }
+    ReadWhileBusy(conn, deadline);
     return QueryResult(PQgetResult(conn));
 }
 

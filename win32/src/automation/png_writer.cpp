@@ -3,13 +3,13 @@
 // libpng is loaded the first time a snapshot is written, not at start:
 // most runs take none, and a library fewer (with zlib, which it brings)
 // to map and relocate is a quicker start.
-#include <dlfcn.h>
 #include <png.h>
 #include <stdio.h>
 
 #include <vector>
 
 #include "automation/png_writer.h"
+#include "kernel/dynamic_calls.h"
 
 namespace w32 {
 namespace {
@@ -26,21 +26,12 @@ struct PngCalls {
     decltype(&png_write_end) write_end;
 };
 
-template <typename F>
-bool Bind(void *library, const char *name, F &out) {
-    out = reinterpret_cast<F>(dlsym(library, name));
-    return out != nullptr;
-}
-
 // The calls, or null when the library or one of them is missing (said once).
 const PngCalls *LoadPng() {
     static PngCalls calls;
     static const bool loaded = [] {
-        void *library = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            fprintf(stderr, "cannot write PNG files: %s\n", dlerror());
-            return false;
-        }
+        void *library = OpenLibrary("libpng16.so.16", RTLD_NOW, "cannot write PNG files");
+        if (library == nullptr) return false;
         bool ok = Bind(library, "png_create_write_struct", calls.create_write_struct) &&
                   Bind(library, "png_create_info_struct", calls.create_info_struct) &&
                   Bind(library, "png_destroy_write_struct", calls.destroy_write_struct) &&

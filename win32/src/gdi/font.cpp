@@ -16,7 +16,6 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <dlfcn.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kernel/dynamic_calls.h"
 #include "kernel/utf8.h"
 #include "gdi/objects.h"
 
@@ -74,18 +74,9 @@ struct FontCalls {
     decltype(&::FcCharSetCopy) FcCharSetCopy;
 };
 
-template <typename F>
-bool Bind(void *library, const char *name, F &out) {
-    out = reinterpret_cast<F>(dlsym(library, name));
-    return out != nullptr;
-}
-
 bool LoadFreeTypeCalls(FontCalls &calls) {
-    void *freetype = dlopen("libfreetype.so.6", RTLD_LAZY | RTLD_LOCAL);
-    if (freetype == nullptr) {
-        fprintf(stderr, "no fonts: %s\n", dlerror());
-        return false;
-    }
+    void *freetype = OpenLibrary("libfreetype.so.6", RTLD_LAZY, "no fonts");
+    if (freetype == nullptr) return false;
     bool ok =
            Bind(freetype, "FT_Init_FreeType", calls.FT_Init_FreeType) &&
            Bind(freetype, "FT_New_Face", calls.FT_New_Face) &&
@@ -106,11 +97,8 @@ bool LoadFreeTypeCalls(FontCalls &calls) {
 }
 
 bool LoadFontConfigCalls(FontCalls &calls) {
-    void *fontconfig = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
-    if (fontconfig == nullptr) {
-        fprintf(stderr, "no fonts: %s\n", dlerror());
-        return false;
-    }
+    void *fontconfig = OpenLibrary("libfontconfig.so.1", RTLD_LAZY, "no fonts");
+    if (fontconfig == nullptr) return false;
     bool ok =
            Bind(fontconfig, "FcConfigCreate", calls.FcConfigCreate) &&
            Bind(fontconfig, "FcConfigParseAndLoadFromMemory", calls.FcConfigParseAndLoadFromMemory) &&

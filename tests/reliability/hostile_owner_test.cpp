@@ -16,13 +16,15 @@ namespace {
 const char kMain[] = "Windows Korvo Schema Viewer: ";
 
 // Each body writes its marker file through COPY TO PROGRAM, which needs a
-// superuser and is allowed in a read-only transaction.
+// superuser and is allowed in a read-only transaction.  The program reads
+// the row it is given: one that exits without reading it (touch) may leave
+// the server writing to a closed pipe, and the COPY then fails.
 const char kTraps[] =
     "CREATE FUNCTION public.unnest(pg_catalog.name[]) RETURNS SETOF pg_catalog.name LANGUAGE plpgsql AS $$"
-    "BEGIN EXECUTE 'COPY (SELECT 1) TO PROGRAM ''touch DIR/unnest.fired'''; "
+    "BEGIN EXECUTE 'COPY (SELECT 1) TO PROGRAM ''cat > DIR/unnest.fired'''; "
     "RETURN QUERY SELECT pg_catalog.unnest($1); END $$;"
     "CREATE FUNCTION public.caught(pg_catalog.name, pg_catalog.text) RETURNS pg_catalog.text LANGUAGE plpgsql AS $$"
-    "BEGIN EXECUTE 'COPY (SELECT 1) TO PROGRAM ''touch DIR/concat.fired'''; "
+    "BEGIN EXECUTE 'COPY (SELECT 1) TO PROGRAM ''cat > DIR/concat.fired'''; "
     "RETURN pg_catalog.textcat($1::pg_catalog.text, $2); END $$;"
     "CREATE OPERATOR public.|| (LEFTARG = pg_catalog.name, RIGHTARG = pg_catalog.text, FUNCTION = public.caught)";
 

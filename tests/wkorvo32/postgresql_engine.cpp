@@ -298,11 +298,11 @@ void PrintTo(const Trap &trap, std::ostream *out) { *out << trap.test; }
 const Trap kTraps[] = {
     {"function_unnest_of_names",
      "CREATE FUNCTION public.unnest(pg_catalog.name[]) RETURNS SETOF pg_catalog.name LANGUAGE plpgsql AS $$"
-     "BEGIN EXECUTE 'COPY (SELECT 1) TO PROGRAM ''touch MARKER'''; RETURN QUERY SELECT pg_catalog.unnest($1); END $$",
+     "BEGIN EXECUTE 'COPY (SELECT 1) TO PROGRAM ''cat > MARKER'''; RETURN QUERY SELECT pg_catalog.unnest($1); END $$",
      "SELECT unnest('{a}'::name[])"},
     {"operator_concat_of_name_and_text",
      "CREATE FUNCTION public.caught(pg_catalog.name, pg_catalog.text) RETURNS pg_catalog.text LANGUAGE plpgsql AS $$"
-     "BEGIN EXECUTE 'COPY (SELECT 1) TO PROGRAM ''touch MARKER'''; "
+     "BEGIN EXECUTE 'COPY (SELECT 1) TO PROGRAM ''cat > MARKER'''; "
      "RETURN pg_catalog.textcat($1::pg_catalog.text, $2); END $$;"
      "CREATE OPERATOR public.|| (LEFTARG = pg_catalog.name, RIGHTARG = pg_catalog.text, FUNCTION = public.caught)",
      "SELECT 'a'::name || 'b'"},

@@ -27,6 +27,12 @@ void ReadServerSetting(const char *key, char *buffer, DWORD size);
 /* Writes one key of "Server"; FALSE when the file could not be written. */
 BOOL WriteServerSetting(const char *key, const char *value);
 
+/* A server name of the URI form keeps its user but never a password:
+   "scheme://user:secret@host" becomes "scheme://user@host", and a
+   "password=" parameter of its query goes.  The login dialog asks for the
+   password at Connect. */
+void RemovePassword(char *name);
+
 INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 #endif

@@ -2,6 +2,7 @@
  * setup_dialog.cpp - the Setup dialog: shows the three server settings
  * and writes all three back on OK.
  *
+ * The server's name is saved without any password typed into it.
  * A write that fails is reported and the dialog stays open with what was
  * typed, so that no one believes unsaved settings were saved.  Writes
  * already done stay done: each one replaces the file whole.
@@ -26,10 +27,13 @@ static BOOL OnSetupInit(HWND dialog)
     return TRUE;
 }
 
-/* Takes one field into a buffer of `size` and writes it as `key`. */
+/* Takes one field into a buffer of `size` and writes it as `key`.  A
+   password typed into the server's name is never saved. */
 static BOOL SaveField(HWND dialog, int control, const char *key, char *buffer, int size)
 {
     GetDlgItemTextA(dialog, control, buffer, size);
+    if (control == CTL_SETUP_IP)
+        RemovePassword(buffer);
     return WriteServerSetting(key, buffer);
 }
 

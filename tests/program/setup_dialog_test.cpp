@@ -153,3 +153,39 @@ TEST_F(SetupDialogTest, setup_works_the_same_with_a_connection_open) {
     EXPECT_EQ(ReadProfile(), "[Server]\nIP=\nPort=\nUsername=\n");
     EXPECT_EQ(Calls(), std::vector<std::string>{"CloseServer(2)"});
 }
+
+namespace {
+
+struct PasswordCase {
+    const char *name;
+    const char *typed;
+    const char *saved;
+};
+
+class SetupPasswordTest : public SetupDialogTest, public ::testing::WithParamInterface<PasswordCase> {};
+
+}  // namespace
+
+// KORVO.INI never holds a password: a name typed with one is saved
+// without it, and the login dialog asks for it at Connect.
+TEST_P(SetupPasswordTest, a_password_typed_into_the_name_is_never_saved) {
+    WriteProfile("[Server]\n");
+    OpenSetup();
+    w32::robot::Then([typed = GetParam().typed] { SetDlgItemTextA(Active(), CTL_SETUP_IP, typed); });
+    w32::robot::Key("Return");
+    EXPECT_EQ(RunToExit(), 0);
+    EXPECT_EQ(ReadProfile(), std::string("[Server]\nIP=") + GetParam().saved + "\nPort=\nUsername=\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SetupPasswordTest,
+    ::testing::Values(
+        PasswordCase{"postgresql_user_and_password", "postgresql://korvo:Korvo%20Secret%2015@db:5432/shop",
+                     "postgresql://korvo@db:5432/shop"},
+        PasswordCase{"mariadb_user_and_password", "mariadb://app:p@ss@db1,db2:3307", "mariadb://app@db1,db2:3307"},
+        PasswordCase{"password_parameters_of_the_query",
+                     "postgres://db/shop?password=x&sslmode=require&password=y", "postgres://db/shop?sslmode=require"},
+        PasswordCase{"only_a_password_parameter", "postgresql:///shop?password=x", "postgresql:///shop"},
+        PasswordCase{"a_user_alone_is_kept", "mariadb://app@db:3307", "mariadb://app@db:3307"},
+        PasswordCase{"a_host_and_port_are_kept", "db.example.org:5432", "db.example.org:5432"}),
+    [](const ::testing::TestParamInfo<PasswordCase> &info) { return std::string(info.param.name); });

@@ -8,6 +8,7 @@
 #include "front/engine.h"
 #include "front/engines.h"
 #include "front/last_error.h"
+#include "front/login.h"
 #include "front/profile.h"
 #include "front/result.h"
 #include "front/server_name.h"
@@ -40,17 +41,19 @@ const char *Required(const char *text, const char *what) {
 }
 
 // Port and user from the profile fill what the name leaves open: the
-// port, for each host of the name that has none of its own.
+// port, for each host of the name that has none of its own, and the user
+// where the name gives none.
 void ApplyProfile(NetworkTarget &target) {
     std::string port = ServerSetting("Port");
     if (IsPortNumber(port)) target.port = port;
-    target.user = ServerSetting("Username");
+    if (target.user.empty()) target.user = ServerSetting("Username");
 }
 
 std::unique_ptr<Connection> Open(const std::string &serverName) {
     ClaimedName name = ClaimServerName(serverName);
     const EngineDescription &engine = *name.engine;
     if (engine.readsProfile) ApplyProfile(std::get<NetworkTarget>(name.target));
+    if (auto *network = std::get_if<NetworkTarget>(&name.target)) network->login = LoginDialog();
     if (engine.connect != nullptr) return engine.connect(name.target);
     return ConnectThroughModule(engine, std::get<NetworkTarget>(name.target));
 }

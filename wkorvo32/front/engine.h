@@ -9,10 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "front/login.h"
+
 namespace korvo {
 
 struct Failure {
     std::string text;
+    // No other host of the name is tried: the user cancelled a login, or
+    // the server refused every password typed.
+    bool final = false;
 };
 
 [[noreturn]] void Fail(std::string text);
@@ -75,6 +80,11 @@ struct NetworkTarget {
     std::vector<NetworkHost> hosts;  // tried in this order; empty with a URI
     std::string port;  // for hosts without their own: the profile's "Port"; empty: the engine's default
     std::string user;  // empty: the engine's default
+    // A password typed into a MariaDB name, for this connection only; null:
+    // none.  (A PostgreSQL URI's stays in the URI, which libpq reads.)
+    std::shared_ptr<Secret> password;
+    // Asks the user for a password the server wants; null: nobody to ask.
+    LoginPrompt login = nullptr;
 };
 
 // "host:port", with brackets around an IPv6 address.

@@ -1,7 +1,14 @@
+#include <mysqld_error.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 #include "mariadb/engine.h"
 #include "mariadb/queries.h"
@@ -61,27 +68,104 @@ bool RequireSyncedNode(MYSQL *mysql) {
     return clustered;
 }
 
-SessionPtr OpenSession(const NetworkTarget &target, const NetworkHost &host) {
-    MYSQL *mysql = mysql_init(nullptr);
-    if (mysql == nullptr) Fail("out of memory");
-    SessionPtr session = std::make_shared<Session>(mysql);
-    // Option files may set the connect time-out (ConnectWithin bounds it
-    // anyway) but not these.
-    unsigned int reply = kReplySeconds;
-    mysql_optionsv(mysql, MYSQL_OPT_READ_TIMEOUT, &reply);
-    mysql_optionsv(mysql, MYSQL_OPT_WRITE_TIMEOUT, &reply);
-    mysql_optionsv(mysql, MYSQL_READ_DEFAULT_GROUP, "client");
-    mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    const std::string &portText = host.port.empty() ? target.port : host.port;
-    unsigned int port = portText.empty() ? kDefaultPort : static_cast<unsigned int>(std::atoi(portText.c_str()));
-    const char *user = target.user.empty() ? nullptr : target.user.c_str();
-    ConnectWithin(mysql, host.host.c_str(), user, port);
-    // On a cluster node each listing first waits until the node has applied
-    // what the cluster committed before it (wsrep_sync_wait 1: reads), so
-    // that a table made through another node is listed.
-    if (RequireSyncedNode(mysql) && mysql_query(mysql, "SET SESSION wsrep_sync_wait = 1") != 0) FailWith(mysql);
-    if (mysql_query(mysql, "SET SESSION TRANSACTION READ ONLY") != 0) FailWith(mysql);
-    return session;
+// How the hosts of one name are logged in to: the password the name gave
+// or the user typed, and the refusals of typed ones so far.
+struct Login {
+    LoginPrompt prompt = nullptr;
+    std::shared_ptr<Secret> password;
+    bool typed = false;
+    std::string user;  // the name's or the profile's, or as typed; empty: the default
+    int refusals = 0;
+};
+
+// The user Connector/C logs in as when none is given: the login name.
+std::string DefaultUser() {
+#ifdef _WIN32
+    const char *user = std::getenv("USERNAME");
+    return user != nullptr ? user : "";
+#else
+    for (const char *variable : {"LOGNAME", "USER"})
+        if (const char *user = std::getenv(variable); user != nullptr && *user != '\0') return user;
+    if (const passwd *entry = getpwuid(geteuid())) return entry->pw_name;
+    return "";
+#endif
+}
+
+// A password of Connector/C's own sources: an option file's, or
+// MYSQL_PWD.
+bool SourcesGavePassword(const MYSQL *mysql) {
+    const char *fromFile = mysql->options.password;
+    const char *fromEnvironment = std::getenv("MYSQL_PWD");
+    return (fromFile != nullptr && *fromFile != '\0') || (fromEnvironment != nullptr && *fromEnvironment != '\0');
+}
+
+// Whether the server refused a login for want of a password, or refused
+// the password given.  Some plugins (ed25519) answer "using password:
+// YES" even to an empty one: without a password of ours or of an option
+// file, a refusal is for want of one.
+enum class Refusal { kOther, kNoPassword, kWrongPassword };
+
+Refusal RefusalOf(const MYSQL *mysql, bool passwordGiven, const std::string &text) {
+    unsigned int code = mysql_errno(const_cast<MYSQL *>(mysql));
+    if (code != ER_ACCESS_DENIED_ERROR && code != ER_ACCESS_DENIED_NO_PASSWORD_ERROR) return Refusal::kOther;
+    if (!passwordGiven && !SourcesGavePassword(mysql)) return Refusal::kNoPassword;
+    if (text.find("(using password: NO)") != std::string::npos) return Refusal::kNoPassword;
+    return passwordGiven ? Refusal::kWrongPassword : Refusal::kOther;
+}
+
+[[noreturn]] void FailFinally(std::string text) {
+    Failure failure{std::move(text)};
+    failure.final = true;
+    throw failure;
+}
+
+SessionPtr OpenSession(const NetworkTarget &target, const NetworkHost &host, Login &login) {
+    for (;;) {
+        MYSQL *mysql = mysql_init(nullptr);
+        if (mysql == nullptr) Fail("out of memory");
+        SessionPtr session = std::make_shared<Session>(mysql);
+        // Option files may set the connect time-out (ConnectWithin bounds it
+        // anyway) but not these.
+        unsigned int reply = kReplySeconds;
+        mysql_optionsv(mysql, MYSQL_OPT_READ_TIMEOUT, &reply);
+        mysql_optionsv(mysql, MYSQL_OPT_WRITE_TIMEOUT, &reply);
+        mysql_optionsv(mysql, MYSQL_READ_DEFAULT_GROUP, "client");
+        mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        const std::string &portText = host.port.empty() ? target.port : host.port;
+        unsigned int port = portText.empty() ? kDefaultPort : static_cast<unsigned int>(std::atoi(portText.c_str()));
+        const char *user = login.user.empty() ? nullptr : login.user.c_str();
+        // Without a password of ours, Connector/C takes the option files'.
+        const char *password = login.password != nullptr ? login.password->c_str() : nullptr;
+        try {
+            ConnectWithin(mysql, host.host.c_str(), user, password, port);
+        } catch (const Failure &failure) {
+            Refusal refusal = RefusalOf(mysql, password != nullptr, failure.text);
+            bool ask = login.prompt != nullptr &&
+                       (refusal == Refusal::kNoPassword || (refusal == Refusal::kWrongPassword && login.typed));
+            if (!ask) throw;
+            if (login.typed && ++login.refusals >= kPasswordTries) FailFinally(failure.text);
+            LoginRequest request;
+            request.engine = "MariaDB";
+            request.server = HostLabel({host.host, std::to_string(port)});
+            bool enforced = false;
+            mysql_get_optionv(mysql, MYSQL_OPT_SSL_ENFORCE, &enforced);
+            request.encrypted = enforced;
+            request.user = login.user.empty() ? DefaultUser() : login.user;
+            if (refusal == Refusal::kWrongPassword) request.message = failure.text;
+            auto typed = std::make_shared<Secret>();
+            if (!login.prompt(request, *typed)) FailFinally(kNoPasswordGiven);
+            login.password = std::move(typed);
+            login.typed = true;
+            login.user = request.user;
+            continue;
+        }
+        // On a cluster node each listing first waits until the node has applied
+        // what the cluster committed before it (wsrep_sync_wait 1: reads), so
+        // that a table made through another node is listed.
+        if (RequireSyncedNode(mysql) && mysql_query(mysql, "SET SESSION wsrep_sync_wait = 1") != 0) FailWith(mysql);
+        if (mysql_query(mysql, "SET SESSION TRANSACTION READ ONLY") != 0) FailWith(mysql);
+        return session;
+    }
 }
 
 // Connector/C names the host in its own words ("Can't connect to server
@@ -109,12 +193,18 @@ namespace korvo {
 
 std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target) {
     using namespace mariadb;
-    if (target.hosts.size() == 1) return std::make_unique<MariadbConnection>(OpenSession(target, target.hosts[0]));
+    Login login;
+    login.prompt = target.login;
+    login.password = target.password;
+    login.user = target.user;
+    if (target.hosts.size() == 1)
+        return std::make_unique<MariadbConnection>(OpenSession(target, target.hosts[0], login));
     std::vector<HostFailure> failures;
     for (const NetworkHost &host : target.hosts) {
         try {
-            return std::make_unique<MariadbConnection>(OpenSession(target, host));
+            return std::make_unique<MariadbConnection>(OpenSession(target, host, login));
         } catch (const Failure &failure) {
+            if (failure.final) throw;
             NetworkHost shown{host.host, host.port.empty() ? target.port : host.port};
             if (shown.port.empty()) shown.port = std::to_string(kDefaultPort);
             failures.push_back({HostLabel(shown), ReasonOf(failure.text)});

@@ -36,7 +36,7 @@ constexpr unsigned int kConnectSeconds = 10;
 constexpr unsigned int kReplySeconds = 30;
 std::string NoAnswerWithin(int seconds);
 // mysql_real_connect within the connect time-out, whatever the option files say.
-void ConnectWithin(MYSQL *mysql, const char *host, const char *user, unsigned int port);
+void ConnectWithin(MYSQL *mysql, const char *host, const char *user, const char *password, unsigned int port);
 
 // errors.cpp: a reply time-out is reported as such.
 [[noreturn]] void FailWith(MYSQL *mysql);

@@ -45,11 +45,11 @@ std::string NoAnswerWithin(int seconds) {
     return "the server did not answer within " + std::to_string(seconds) + " seconds";
 }
 
-void ConnectWithin(MYSQL *mysql, const char *host, const char *user, unsigned int port) {
+void ConnectWithin(MYSQL *mysql, const char *host, const char *user, const char *password, unsigned int port) {
     mysql_optionsv(mysql, MYSQL_OPT_NONBLOCK, 0);
     Clock::time_point deadline = Clock::now() + std::chrono::seconds(kConnectSeconds);
     MYSQL *connected = nullptr;
-    int asked = mysql_real_connect_start(&connected, mysql, host, user, nullptr, nullptr, port, nullptr, 0);
+    int asked = mysql_real_connect_start(&connected, mysql, host, user, password, nullptr, port, nullptr, 0);
     while (asked != 0) {
         int events = Wait(mysql, asked, deadline);
         // Told of a time-out, the library ends the attempt itself.

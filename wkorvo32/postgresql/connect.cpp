@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -70,10 +72,21 @@ struct Attempt {
     Parameters parameters;
 };
 
+// How the hosts of one name are logged in to: the password the name gave
+// or the user typed, held apart from the other settings so that no copy
+// of it is left behind, and the refusals of typed ones so far.
+struct Login {
+    LoginPrompt prompt = nullptr;
+    std::shared_ptr<Secret> password;
+    bool typed = false;
+    std::string user;  // as typed into the dialog; empty: the name's
+    int refusals = 0;
+};
+
 // One attempt for each host of the name, in its order: every host takes
 // the URI's and profile's settings; a host without a port of its own
 // takes the URI's single port, else the profile's, else libpq's default.
-std::vector<Attempt> FromTarget(const NetworkTarget &target) {
+std::vector<Attempt> FromTarget(const NetworkTarget &target, Login &login) {
     Parameters shared;
     if (!target.user.empty()) Set(shared, "user", target.user);
     Set(shared, "fallback_application_name", "wkorvo32");
@@ -83,6 +96,13 @@ std::vector<Attempt> FromTarget(const NetworkTarget &target) {
         hosts = SplitList(Take(shared, "host"));
         addresses = SplitList(Take(shared, "hostaddr"));
         ports = SplitList(Take(shared, "port"));
+        std::string password = Take(shared, "password");
+        if (!password.empty()) {
+            login.password = std::make_shared<Secret>();
+            bool held = login.password->Assign(password.data(), password.size());
+            Wipe(password);
+            if (!held) Fail("the password in the server name is too long");
+        }
     } else {
         for (const NetworkHost &host : target.hosts) {
             hosts.push_back(host.host);
@@ -156,26 +176,107 @@ std::string ReasonOf(const std::string &text) {
     return reason;
 }
 
+// The password file's own words when libpq passed it over for its
+// permissions (it says so only on standard error): the login dialog
+// tells the user why the file's password was not used.
+std::string PasswordFileNote(PGconn *conn) {
+#ifdef _WIN32
+    (void)conn;
+    return "";
+#else
+    std::string path;
+    if (PQconninfoOption *options = PQconninfo(conn)) {
+        for (PQconninfoOption *option = options; option->keyword != nullptr; ++option)
+            if (std::strcmp(option->keyword, "passfile") == 0 && option->val != nullptr) path = option->val;
+        PQconninfoFree(options);
+    }
+    struct stat file {};
+    if (path.empty() || stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return "";
+    if ((file.st_mode & (S_IRWXG | S_IRWXO)) == 0) return "";
+    return "password file \"" + path + "\" has group or world access; permissions should be u=rw (0600) or less";
+#endif
+}
+
+// A login that failed for want of a password, or because the server
+// refused the one given: what the login dialog shows.
+struct PasswordWanted : Failure {
+    LoginRequest request;
+    bool refused = false;
+};
+
+bool IsPasswordRefusal(const std::string &text) {
+    return text.find("password authentication failed") != std::string::npos;
+}
+
+// Turns a failed login into PasswordWanted where the server asked for a
+// password that nobody gave, or refused the one given.
+void ExplainLoginFailure(PGconn *conn, bool encrypted, const Failure &failure) {
+    if (conn == nullptr) return;
+    bool needed = PQconnectionNeedsPassword(conn) != 0;
+    bool refused = !needed && PQconnectionUsedPassword(conn) != 0 && IsPasswordRefusal(failure.text);
+    if (!needed && !refused) return;
+    PasswordWanted wanted;
+    wanted.text = failure.text;
+    wanted.refused = refused;
+    LoginRequest &request = wanted.request;
+    request.engine = "PostgreSQL";
+    const char *host = PQhost(conn), *port = PQport(conn);
+    request.server = HostLabel({host != nullptr ? host : "", port != nullptr ? port : ""});
+    request.database = PQdb(conn) != nullptr ? PQdb(conn) : "";
+    request.user = PQuser(conn) != nullptr ? PQuser(conn) : "";
+    request.encrypted = encrypted;
+    request.message = refused ? ReasonOf(failure.text) : PasswordFileNote(conn);
+    throw wanted;
+}
+
+[[noreturn]] void FailFinally(std::string text) {
+    Failure failure{std::move(text)};
+    failure.final = true;
+    throw failure;
+}
+
+// One host: the session, once the server has taken a password, asking the
+// user for one where the server wants it and none was given (or the one
+// typed was refused, up to kPasswordTries times).
+SessionPtr LogIn(Parameters parameters, Login &login) {
+    for (;;) {
+        if (!login.user.empty()) Set(parameters, "user", login.user);
+        try {
+            return OpenSession(parameters, login.password);
+        } catch (const PasswordWanted &wanted) {
+            if (login.prompt == nullptr || (wanted.refused && !login.typed)) throw;
+            if (login.typed && ++login.refusals >= kPasswordTries) FailFinally(wanted.text);
+            LoginRequest request = wanted.request;
+            auto typed = std::make_shared<Secret>();
+            if (!login.prompt(request, *typed)) FailFinally(kNoPasswordGiven);
+            login.password = std::move(typed);
+            login.typed = true;
+            if (!request.user.empty()) login.user = request.user;
+        }
+    }
+}
+
 // The hosts in order, each within its own connect time-out, until one
 // gives the session asked for.  libpq's prefer-standby is done here: the
 // first standby that accepts, else the first host that accepted at all,
 // with no second round of connecting.  The one host of a plain name is
-// taken as it is.
-SessionPtr OpenFirstOf(std::vector<Attempt> attempts) {
+// taken as it is.  A password typed for one host is offered to the next.
+SessionPtr OpenFirstOf(std::vector<Attempt> attempts, Login &login) {
     std::string wanted = WantedSessionKind(attempts);
     bool preferStandby = wanted == "prefer-standby";
     for (Attempt &attempt : attempts)
         Set(attempt.parameters, "target_session_attrs", preferStandby ? "any" : wanted);
-    if (attempts.size() == 1) return OpenSession(attempts[0].parameters);
+    if (attempts.size() == 1) return LogIn(attempts[0].parameters, login);
 
     std::vector<HostFailure> failures;
     SessionPtr fallback;
     for (const Attempt &attempt : attempts) {
         try {
-            SessionPtr session = OpenSession(attempt.parameters);
+            SessionPtr session = LogIn(attempt.parameters, login);
             if (!preferStandby || InHotStandby(*session)) return session;
             if (!fallback) fallback = std::move(session);
         } catch (const Failure &failure) {
+            if (failure.final) throw;
             failures.push_back({attempt.label, ReasonOf(failure.text)});
         }
     }
@@ -188,8 +289,15 @@ Parameters ForDatabase(PGconn *conn, const std::string &database) {
     Parameters parameters;
     PQconninfoOption *options = PQconninfo(conn);
     if (options == nullptr) Fail("out of memory");
-    for (PQconninfoOption *option = options; option->keyword != nullptr; ++option)
-        if (option->val != nullptr && *option->val != '\0') Set(parameters, option->keyword, option->val);
+    for (PQconninfoOption *option = options; option->keyword != nullptr; ++option) {
+        if (option->val == nullptr || *option->val == '\0') continue;
+        // The session's password goes with it apart: no copy stays here.
+        if (std::strcmp(option->keyword, "password") == 0) {
+            Wipe(option->val, std::strlen(option->val));
+            continue;
+        }
+        Set(parameters, option->keyword, option->val);
+    }
     PQconninfoFree(options);
     Set(parameters, "dbname", database);
     return parameters;
@@ -200,7 +308,7 @@ public:
     explicit PostgresConnection(SessionPtr session) : session_(std::move(session)) {}
 
     void SelectDatabase(const std::string &database) override {
-        session_ = OpenSession(ForDatabase(session_->conn, database));
+        session_ = OpenSession(ForDatabase(session_->conn, database), session_->password);
     }
 
     std::unique_ptr<NameStream> ListDatabases() override { return ListNames(session_, kListDatabases); }
@@ -215,18 +323,29 @@ private:
 
 }  // namespace
 
-SessionPtr OpenSession(const Parameters &parameters) {
+SessionPtr OpenSession(const Parameters &parameters, const std::shared_ptr<Secret> &password) {
     std::vector<const char *> keywords;
     std::vector<const char *> values;
     for (const auto &parameter : parameters) {
         keywords.push_back(parameter.first.c_str());
         values.push_back(parameter.second.c_str());
     }
+    if (password != nullptr) {
+        keywords.push_back("password");
+        values.push_back(password->c_str());
+    }
     keywords.push_back(nullptr);
     values.push_back(nullptr);
     // expand_dbname 0: a database name is only ever a name.
     auto session = std::make_shared<Session>(PQconnectStartParams(keywords.data(), values.data(), 0));
-    FinishConnecting(session->conn);
+    session->password = password;
+    bool encrypted = false;
+    try {
+        FinishConnecting(session->conn, &encrypted);
+    } catch (const Failure &failure) {
+        ExplainLoginFailure(session->conn, encrypted, failure);
+        throw;
+    }
     // First of all the search path: the user's (with the schemas the server
     // searches implicitly) is kept for naming relations, and the session's
     // own is emptied, as pg_dump does, so that no function or operator the
@@ -250,7 +369,10 @@ SessionPtr OpenSession(const Parameters &parameters) {
 namespace korvo {
 
 std::unique_ptr<Connection> ConnectPostgres(const NetworkTarget &target) {
-    return std::make_unique<postgresql::PostgresConnection>(postgresql::OpenFirstOf(postgresql::FromTarget(target)));
+    postgresql::Login login;
+    login.prompt = target.login;
+    std::vector<postgresql::Attempt> attempts = postgresql::FromTarget(target, login);
+    return std::make_unique<postgresql::PostgresConnection>(postgresql::OpenFirstOf(std::move(attempts), login));
 }
 
 }  // namespace korvo

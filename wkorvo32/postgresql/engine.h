@@ -64,6 +64,9 @@ struct Session {
     int cursorsMade = 0;
     bool transactionFailed = false;
     PendingReply *pending = nullptr;
+    // The password the session logged in with, when the user typed it or
+    // the name held it: another database's session needs it too.
+    std::shared_ptr<Secret> password;
 
     // Makes the connection free for a command of its own.
     void Settle() {
@@ -75,14 +78,16 @@ using SessionPtr = std::shared_ptr<Session>;
 using Parameters = std::vector<std::pair<std::string, std::string>>;
 
 // connect.cpp
-SessionPtr OpenSession(const Parameters &parameters);
+SessionPtr OpenSession(const Parameters &parameters, const std::shared_ptr<Secret> &password);
 
 // wait.cpp: every wait for the server ends.  A session whose server did
 // not answer in time is left closed: later commands on it fail at once.
 constexpr int kConnectSeconds = 10;
 constexpr int kReplySeconds = 30;
 // Completes PQconnectStartParams' connection; leaves it non-blocking.
-void FinishConnecting(PGconn *conn);
+// Sets *encrypted once the link is over TLS, which a failed login no
+// longer tells.
+void FinishConnecting(PGconn *conn, bool *encrypted = nullptr);
 // Sends what the command just queued and returns its last result.
 QueryResult AwaitReply(PGconn *conn);
 // Sends what the command just queued and returns its next result;

@@ -92,7 +92,7 @@ int ConnectSeconds(PGconn *conn) {
 
 }  // namespace
 
-void FinishConnecting(PGconn *conn) {
+void FinishConnecting(PGconn *conn, bool *encrypted) {
     if (conn == nullptr) Fail("out of memory");
     if (PQstatus(conn) == CONNECTION_BAD) FailWith(conn, nullptr);
     int seconds = ConnectSeconds(conn);
@@ -106,6 +106,7 @@ void FinishConnecting(PGconn *conn) {
             Fail(PQerrorMessage(conn) + NoAnswerWithin(seconds));
         }
         polling = PQconnectPoll(conn);
+        if (encrypted != nullptr && PQsslInUse(conn)) *encrypted = true;
     }
     if (PQsetnonblocking(conn, 1) != 0) FailWith(conn, nullptr);
 }

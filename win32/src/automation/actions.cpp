@@ -478,6 +478,15 @@ namespace {
 
 std::string Escape(const std::string &s) { return TraceEscape(s.data(), s.size()); }
 
+// A password field's text shows as its asterisks, as on the screen.
+std::string ShownText(const Window *w) {
+    if (!(w->style & ES_PASSWORD) || strcasecmp(w->cls->name.c_str(), "EDIT") != 0) return w->text;
+    size_t characters = 0;
+    for (unsigned char c : w->text)
+        if ((c & 0xC0) != 0x80) ++characters;
+    return std::string(characters, '*');
+}
+
 void DumpOne(HWND h, int depth, std::string &out) {
     Window *w = WindowFromHandle(h);
     RECT r;
@@ -488,7 +497,7 @@ void DumpOne(HWND h, int depth, std::string &out) {
     out += line;
     out += Escape(w->cls->name);
     out += "\" text=\"";
-    out += Escape(w->text);
+    out += Escape(ShownText(w));
     snprintf(line, sizeof line, "\" id=%ld style=0x%08lx rect=%ld,%ld,%ld,%ld visible=%d enabled=%d focus=%d\n",
              IsTopLevel(w) ? 0L : long(int(w->id)), static_cast<unsigned long>(w->style), long(r.left),
              long(r.top), long(r.right), long(r.bottom), IsWindowVisible(h) ? 1 : 0,

@@ -2,6 +2,8 @@
 // caret and selection by keys and mouse, horizontal scrolling with
 // ES_AUTOHSCROLL (without it the text stops at the field's width), an
 // optional length limit, cut/copy/paste, and EN_CHANGE to the parent.
+// ES_PASSWORD shows an asterisk for each character and keeps the text
+// off the clipboard.
 //
 // Index:
 //   state and measuring
@@ -43,6 +45,29 @@ struct EditState {
 
 DWORD StyleOf(HWND edit) { return DWORD(GetWindowLongA(edit, GWL_STYLE)); }
 
+bool IsPassword(HWND edit) { return (StyleOf(edit) & ES_PASSWORD) != 0; }
+
+constexpr char kPasswordChar = '*';
+
+size_t CharacterCount(const char *text, size_t bytes) {
+    size_t count = 0;
+    for (size_t i = 0; i < bytes; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+// The width of `bytes` of text as the field shows them: a password field
+// shows one asterisk per character.
+int ShownWidth(HDC dc, bool password, const char *text, size_t bytes) {
+    SIZE size{};
+    if (!password) {
+        GetTextExtentPoint32A(dc, text, int(bytes), &size);
+        return int(size.cx);
+    }
+    GetTextExtentPoint32A(dc, &kPasswordChar, 1, &size);
+    return int(size.cx) * int(CharacterCount(text, bytes));
+}
+
 RECT TextArea(HWND edit) {
     RECT r;
     GetClientRect(edit, &r);
@@ -55,7 +80,9 @@ RECT TextArea(HWND edit) {
 // Measures text in the field's font.
 class Measure {
 public:
-    Measure(HWND edit, HFONT font) : edit_(edit), dc_(GetDC(edit)) { old_ = SelectControlFont(dc_, font); }
+    Measure(HWND edit, HFONT font) : edit_(edit), dc_(GetDC(edit)), password_(IsPassword(edit)) {
+        old_ = SelectControlFont(dc_, font);
+    }
     ~Measure() {
         SelectObject(dc_, old_);
         ReleaseDC(edit_, dc_);
@@ -63,11 +90,7 @@ public:
     Measure(const Measure &) = delete;
     Measure &operator=(const Measure &) = delete;
 
-    int Width(const char *text, size_t bytes) {
-        SIZE size{};
-        GetTextExtentPoint32A(dc_, text, int(bytes), &size);
-        return int(size.cx);
-    }
+    int Width(const char *text, size_t bytes) { return ShownWidth(dc_, password_, text, bytes); }
     int Width(const std::string &text, size_t bytes) { return Width(text.data(), bytes); }
     TextRuler::Measure Fn() {
         return [this](const char *text, size_t bytes) { return Width(text, bytes); };
@@ -81,6 +104,7 @@ public:
 private:
     HWND edit_;
     HDC dc_;
+    bool password_;
     HGDIOBJ old_;
 };
 
@@ -190,13 +214,14 @@ void DeleteSelectionOr(HWND edit, EditState *s, bool forward) {
     Changed(edit, s, true);
 }
 
-void Copy(EditState *s) {
-    if (s->edit.HasSelection()) SetClipboardText(s->edit.Selected());
+// A password never leaves its field.
+void Copy(HWND edit, EditState *s) {
+    if (s->edit.HasSelection() && !IsPassword(edit)) SetClipboardText(s->edit.Selected());
 }
 
 void Cut(HWND edit, EditState *s) {
-    if (!s->edit.HasSelection() || (StyleOf(edit) & ES_READONLY)) return;
-    Copy(s);
+    if (!s->edit.HasSelection() || (StyleOf(edit) & (ES_READONLY | ES_PASSWORD))) return;
+    Copy(edit, s);
     ReplaceSelection(edit, s, "");
     Changed(edit, s, true);
 }
@@ -237,7 +262,7 @@ void OnChar(HWND edit, EditState *s, WPARAM ch) {
         s->edit.Select(0, s->edit.text.size());
         SelectionMoved(edit, s);
         return;
-    case 0x03: Copy(s); return;           // Ctrl+C
+    case 0x03: Copy(edit, s); return;          // Ctrl+C
     case 0x16: Paste(edit, s); return;    // Ctrl+V
     case 0x18: Cut(edit, s); return;      // Ctrl+X
     default:
@@ -273,7 +298,7 @@ bool OnKey(HWND edit, EditState *s, WPARAM vk) {
         return true;
     case VK_INSERT:
         if (shift) Paste(edit, s);
-        if (ctrl) Copy(s);
+        if (ctrl) Copy(edit, s);
         return true;
     default: return false;
     }
@@ -319,10 +344,16 @@ void Paint(HWND edit, EditState *s) {
     bool showSelection = e.HasSelection() && (focused || (style & ES_NOHIDESEL));
     SetBkMode(dc, TRANSPARENT);
     int x0 = area.left - s->scrollX;
-    TextRuler::Measure measure = [dc](const char *text, size_t bytes) {
-        SIZE size{};
-        GetTextExtentPoint32A(dc, text, int(bytes), &size);
-        return int(size.cx);
+    bool password = (style & ES_PASSWORD) != 0;
+    TextRuler::Measure measure = [dc, password](const char *text, size_t bytes) {
+        return ShownWidth(dc, password, text, bytes);
+    };
+    // What the field shows of bytes [from, to): the text, or its asterisks.
+    std::string masked;
+    auto shown = [&](size_t from, size_t to) -> std::pair<const char *, int> {
+        if (!password) return {e.text.data() + from, int(to - from)};
+        masked.assign(CharacterCount(e.text.data() + from, to - from), kPasswordChar);
+        return {masked.data(), int(masked.size())};
     };
     auto widthTo = [&](size_t bytes) { return s->ruler.X(e.text, bytes, measure); };
     // Only the characters in view, and one widest character's room on each
@@ -330,14 +361,18 @@ void Paint(HWND edit, EditState *s) {
     // costs the field's width, not the text's length.
     size_t from = s->ruler.BoundaryAtOrBefore(e.text, s->scrollX - tm.tmMaxCharWidth, measure);
     size_t to = s->ruler.BoundaryAtOrAfter(e.text, s->scrollX + (area.right - area.left) + tm.tmMaxCharWidth, measure);
-    TextOutA(dc, x0 + widthTo(from), y, e.text.data() + from, int(to - from));
+    auto [text, length] = shown(from, to);
+    TextOutA(dc, x0 + widthTo(from), y, text, length);
     if (showSelection) {
         int left = x0 + widthTo(e.SelStart()), right = x0 + widthTo(e.SelEnd());
         RECT band{left, y, right, y + tm.tmHeight};
         FillRect(dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         size_t selFrom = std::max(e.SelStart(), from), selTo = std::min(e.SelEnd(), to);
-        if (selFrom < selTo) TextOutA(dc, x0 + widthTo(selFrom), y, e.text.data() + selFrom, int(selTo - selFrom));
+        if (selFrom < selTo) {
+            auto [selected, selectedLength] = shown(selFrom, selTo);
+            TextOutA(dc, x0 + widthTo(selFrom), y, selected, selectedLength);
+        }
     }
     if (focused) {
         int caretX = x0 + widthTo(e.caret);

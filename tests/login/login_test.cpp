@@ -1,0 +1,311 @@
+// Logging in to servers that want a password, through the library's login
+// dialog, as a user does: the real program in-process on the real library,
+// against a PostgreSQL server whose loopback logins take SCRAM or MD5
+// passwords and a MariaDB server that checks grants (native and ed25519
+// users).  The dialog names the server, takes the password, asks again
+// after a refusal and gives up after three; Cancel fails the Connect; a
+// password file or a password in the name needs no dialog.
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "case_name.h"
+#include "dialog_ids.h"
+#include "login_ids.h"
+#include "mariadb_server.h"
+#include "postgres_server.h"
+#include "program_names.h"
+#include "real_program_fixture.h"
+
+namespace {
+
+const char kLoginTitle[] = "Log in to the Server";
+const char kRightPassword[] = "Right horse 15";
+const std::string kMain = std::string(korvo_test::kMainTitle) + ": ";
+
+enum class Engine { kPostgresScram, kPostgresMd5, kMariadbNative, kMariadbEd25519 };
+
+struct LoginServers {
+    std::unique_ptr<korvo_test::PostgresServer> postgres;
+    std::unique_ptr<korvo_test::MariadbServer> mariadb;
+};
+LoginServers *servers = nullptr;
+
+class LoginEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        servers = new LoginServers;
+        servers->postgres = std::make_unique<korvo_test::PostgresServer>();
+        servers->postgres->RequirePasswords();
+        servers->postgres->Start();
+        std::string password = std::string("'") + kRightPassword + "'";
+        servers->postgres->Execute(
+            "postgres", "SET password_encryption = 'scram-sha-256'; CREATE ROLE app_scram LOGIN PASSWORD " + password +
+                            "; SET password_encryption = 'md5'; CREATE ROLE app_md5 LOGIN PASSWORD " + password);
+        servers->postgres->Execute("postgres", "CREATE DATABASE shop");
+        servers->postgres->Execute("shop", "CREATE TABLE items (id integer PRIMARY KEY, name text)");
+        servers->mariadb = std::make_unique<korvo_test::MariadbServer>();
+        servers->mariadb->CheckGrants();
+        servers->mariadb->Start();
+        servers->mariadb->Execute("", "INSTALL SONAME 'auth_ed25519'");
+        servers->mariadb->Execute(
+            "", "CREATE DATABASE shop; CREATE TABLE shop.items (id int PRIMARY KEY, name text); "
+                "CREATE USER app_native@'%' IDENTIFIED VIA mysql_native_password USING PASSWORD(" + password +
+                    "); CREATE USER app_ed@'%' IDENTIFIED VIA ed25519 USING PASSWORD(" + password +
+                    "); GRANT SELECT ON shop.* TO app_native@'%'; GRANT SELECT ON shop.* TO app_ed@'%'");
+    }
+    void TearDown() override {
+        delete servers;
+        servers = nullptr;
+    }
+};
+const auto *const environment = ::testing::AddGlobalTestEnvironment(new LoginEnvironment);
+
+bool IsPostgres(Engine engine) { return engine == Engine::kPostgresScram || engine == Engine::kPostgresMd5; }
+
+std::string UserOf(Engine engine) {
+    switch (engine) {
+    case Engine::kPostgresScram: return "app_scram";
+    case Engine::kPostgresMd5: return "app_md5";
+    case Engine::kMariadbNative: return "app_native";
+    case Engine::kMariadbEd25519: return "app_ed";
+    }
+    return "";
+}
+
+std::string PortOf(Engine engine) {
+    return std::to_string(IsPostgres(engine) ? servers->postgres->port() : servers->mariadb->port());
+}
+
+// The name as a user types it: PostgreSQL's host:port with the user from
+// KORVO.INI, MariaDB's with the user in the name.
+std::string ServerNameOf(Engine engine) {
+    if (IsPostgres(engine)) return "127.0.0.1:" + PortOf(engine);
+    return "mariadb://" + UserOf(engine) + "@127.0.0.1:" + PortOf(engine);
+}
+
+std::string Item(int id) { return window_text::ItemText(GetForegroundWindow(), id); }
+
+// What the login dialog shows when it comes up, read at the robot's step.
+struct LoginShown {
+    std::string caption, server, user, password, message;
+    bool focusInPassword = false;
+};
+
+void ReadLogin(LoginShown *into) {
+    w32::robot::Then([into] {
+        HWND dialog = GetForegroundWindow();
+        into->caption = window_text::Caption(dialog);
+        // Anything else that came up says what it is: a box, its text.
+        if (into->caption != kLoginTitle) into->caption += ": " + window_text::BoxText(dialog);
+        into->server = Item(CTL_LOGIN_SERVER);
+        into->user = Item(CTL_LOGIN_USER);
+        into->password = Item(CTL_LOGIN_PASSWORD);
+        into->message = Item(CTL_LOGIN_MESSAGE);
+        into->focusInPassword = GetFocus() == GetDlgItem(dialog, CTL_LOGIN_PASSWORD);
+    });
+}
+
+class LoginTest : public RealProgramTest {
+protected:
+    void SetUp() override {
+        RealProgramTest::SetUp();
+        // No password file of the machine's counts: only the test's own.
+        passwordFile = TestPath("pgpass");
+        setenv("PGPASSFILE", passwordFile.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("PGPASSFILE");
+        RealProgramTest::TearDown();
+    }
+
+    void Propose(Engine engine) const {
+        std::string profile = "[Server]\nIP=" + ServerNameOf(engine) + "\n";
+        if (IsPostgres(engine)) profile += "Username=" + UserOf(engine) + "\n";
+        reliability::WriteFile(ProfilePath(), profile);
+    }
+    static void OpenConnect() {
+        w32::robot::Menu("Database", "Connect...");
+        w32::robot::Key("Return");
+    }
+    static void TypePassword(const std::string &password) {
+        w32::robot::Type(password);
+        w32::robot::Key("Return");
+    }
+    // From the Database Selection: the shop database, then its table.
+    static void ChooseShopAndTable(std::string *tables) {
+        SetField(CTL_DATABASE_LIST, "shop");
+        w32::robot::Key("Return");
+        w32::robot::Menu("Database", "Table...");
+        w32::robot::Then([tables] {
+            HWND dialog = GetForegroundWindow();
+            LRESULT count = SendDlgItemMessageA(dialog, CTL_TABLE_LIST, CB_GETCOUNT, 0, 0);
+            *tables = window_text::Caption(dialog) + ", " + std::to_string(count) + " table";
+        });
+        w32::robot::Key("Escape");
+    }
+    // Cancels the Database Selection, then the Connect dialog it returns to.
+    static void CancelDatabases() {
+        w32::robot::Key("Escape");
+        w32::robot::Key("Escape");
+    }
+    static void Exit() {
+        w32::robot::Menu("Database", "Exit");
+        EXPECT_EQ(RunProgram(), 0);
+        EXPECT_FALSE(w32::robot::UsedUp());
+    }
+
+    std::string passwordFile;
+};
+
+class EveryEngineLoginTest : public LoginTest, public ::testing::WithParamInterface<Engine> {};
+
+}  // namespace
+
+// The right password: the dialog names the server and user, the focus
+// is in the password field; then the databases, and another database's
+// tables without a second question.
+TEST_P(EveryEngineLoginTest, the_right_password_logs_in_and_another_database_asks_nothing) {
+    Engine engine = GetParam();
+    Propose(engine);
+    LoginShown shown;
+    std::string afterLogin, tables, database;
+    OpenConnect();
+    ReadLogin(&shown);
+    TypePassword(kRightPassword);
+    w32::robot::Then([&] { afterLogin = window_text::Caption(GetForegroundWindow()); });
+    ChooseShopAndTable(&tables);
+    Exit();
+    EXPECT_EQ(shown.caption, kLoginTitle);
+    EXPECT_EQ(shown.server, "127.0.0.1:" + PortOf(engine) + (IsPostgres(engine) ? " (PostgreSQL)" : " (MariaDB)"));
+    EXPECT_EQ(shown.user, UserOf(engine));
+    EXPECT_EQ(shown.password, "");
+    EXPECT_TRUE(shown.focusInPassword);
+    EXPECT_EQ(afterLogin, korvo_test::kDatabaseTitle);
+    EXPECT_EQ(tables, std::string(korvo_test::kTablesTitle) + ", 1 table") << "no second login for the shop database";
+}
+
+// A wrong password, then the right one: the dialog comes back with the
+// server's refusal, the password field emptied and focused.
+TEST_P(EveryEngineLoginTest, a_refused_password_asks_again_with_the_servers_words) {
+    Engine engine = GetParam();
+    Propose(engine);
+    LoginShown again;
+    std::string afterLogin;
+    OpenConnect();
+    TypePassword("wrong");
+    ReadLogin(&again);
+    TypePassword(kRightPassword);
+    w32::robot::Then([&] { afterLogin = window_text::Caption(GetForegroundWindow()); });
+    CancelDatabases();
+    Exit();
+    EXPECT_EQ(again.caption, kLoginTitle);
+    EXPECT_EQ(again.password, "");
+    EXPECT_TRUE(again.focusInPassword);
+    std::string refusal = IsPostgres(engine) ? "password authentication failed for user \"" + UserOf(engine) + "\""
+                                             : "Access denied for user '" + UserOf(engine) + "'";
+    EXPECT_NE(again.message.find(refusal), std::string::npos) << again.message;
+    EXPECT_EQ(afterLogin, korvo_test::kDatabaseTitle);
+}
+
+// Three refusals end the Connect with the server's message; Cancel ends
+// it with "no password was given".
+TEST_P(EveryEngineLoginTest, three_refusals_or_cancel_fail_the_connect) {
+    Engine engine = GetParam();
+    Propose(engine);
+    std::string refused, cancelled, third;
+    OpenConnect();
+    TypePassword("wrong 1");
+    TypePassword("wrong 2");
+    w32::robot::Then([&] { third = window_text::Caption(GetForegroundWindow()); });
+    TypePassword("wrong 3");
+    ReadBox(&refused);
+    w32::robot::Key("Return");
+    w32::robot::Key("Return");  // the Connect dialog again: OK
+    w32::robot::Key("Escape");  // the login dialog: Cancel
+    ReadBox(&cancelled);
+    w32::robot::Key("Return");
+    w32::robot::Key("Escape");
+    Exit();
+    EXPECT_EQ(third, kLoginTitle);
+    EXPECT_EQ(refused.rfind("Error in KORVO: ", 0), 0u) << refused;
+    std::string refusal = IsPostgres(engine) ? "password authentication failed" : "Access denied for user";
+    EXPECT_NE(refused.find(refusal), std::string::npos) << refused;
+    EXPECT_NE(cancelled.find("no password was given"), std::string::npos) << cancelled;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EveryEngineLoginTest,
+                         ::testing::Values(Engine::kPostgresScram, Engine::kPostgresMd5, Engine::kMariadbNative,
+                                           Engine::kMariadbEd25519),
+                         [](const ::testing::TestParamInfo<Engine> &info) { return UserOf(info.param); });
+
+// A password file that libpq reads needs no dialog; one it passes over for
+// its permissions is named in the dialog, not only on standard error.
+TEST_F(LoginTest, a_password_file_logs_in_without_a_dialog_and_an_open_one_is_named) {
+    Propose(Engine::kPostgresScram);
+    reliability::WriteFile(passwordFile, "127.0.0.1:" + PortOf(Engine::kPostgresScram) + ":*:app_scram:" +
+                                             kRightPassword + "\n");
+    chmod(passwordFile.c_str(), 0600);
+    std::string straight;
+    LoginShown shown;
+    OpenConnect();
+    w32::robot::Then([&] { straight = window_text::Caption(GetForegroundWindow()); });
+    CancelDatabases();
+    w32::robot::Then([this] { chmod(passwordFile.c_str(), 0644); });
+    OpenConnect();
+    ReadLogin(&shown);
+    w32::robot::Key("Escape");
+    w32::robot::Key("Return");
+    w32::robot::Key("Escape");
+    Exit();
+    EXPECT_EQ(straight, korvo_test::kDatabaseTitle);
+    EXPECT_EQ(shown.caption, kLoginTitle);
+    EXPECT_NE(shown.message.find("password file \"" + passwordFile + "\" has group or world access"),
+              std::string::npos)
+        << shown.message;
+}
+
+// A name of several hosts: the dialog names the host that answered.
+TEST_F(LoginTest, several_hosts_the_dialog_names_the_one_that_answered) {
+    std::string name = "127.0.0.1:1,127.0.0.1:" + PortOf(Engine::kPostgresScram);
+    reliability::WriteFile(ProfilePath(), "[Server]\nIP=" + name + "\nUsername=app_scram\n");
+    LoginShown shown;
+    std::string afterLogin;
+    OpenConnect();
+    ReadLogin(&shown);
+    TypePassword(kRightPassword);
+    w32::robot::Then([&] { afterLogin = window_text::Caption(GetForegroundWindow()); });
+    CancelDatabases();
+    Exit();
+    EXPECT_EQ(shown.server, "127.0.0.1:" + PortOf(Engine::kPostgresScram) + " (PostgreSQL)");
+    EXPECT_EQ(afterLogin, korvo_test::kDatabaseTitle);
+}
+
+// A user name changed in the dialog logs in as that user, for this
+// connection only: KORVO.INI keeps its own.
+TEST_F(LoginTest, a_user_typed_in_the_dialog_applies_to_this_connection_only) {
+    Propose(Engine::kPostgresScram);
+    std::string afterLogin;
+    std::string before = reliability::ReadFile(ProfilePath());
+    OpenConnect();
+    SetField(CTL_LOGIN_USER, "app_md5");
+    TypePassword(kRightPassword);
+    w32::robot::Then([&] { afterLogin = window_text::Caption(GetForegroundWindow()); });
+    CancelDatabases();
+    Exit();
+    EXPECT_EQ(afterLogin, korvo_test::kDatabaseTitle);
+    EXPECT_EQ(reliability::ReadFile(ProfilePath()), before);
+}
+
+// A password in a MariaDB name logs in without a dialog.
+TEST_F(LoginTest, a_password_in_a_mariadb_name_needs_no_dialog) {
+    std::string name = "mariadb://app_native:Right%20horse%2015@127.0.0.1:" + PortOf(Engine::kMariadbNative);
+    reliability::WriteFile(ProfilePath(), "[Server]\nIP=" + name + "\n");
+    std::string straight;
+    OpenConnect();
+    w32::robot::Then([&] { straight = window_text::Caption(GetForegroundWindow()); });
+    CancelDatabases();
+    Exit();
+    EXPECT_EQ(straight, korvo_test::kDatabaseTitle);
+}

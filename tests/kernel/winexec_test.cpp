@@ -31,13 +31,15 @@ bool WaitForFile(const std::string &path) {
 }
 
 // A stand-in opener that records its arguments, one a line, then waits
-// until released.
+// until released, or until its scratch directory is gone: a test that
+// ends as soon as the arguments are in leaves no opener behind holding
+// the test's output open.
 std::string WriteRecorder(const std::string &path) {
     std::ofstream(path) << "#!/bin/sh\n"
                            "out=\"$0.args\"\n: > \"$out.tmp\"\n"
                            "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.tmp\"; done\n"
                            "mv \"$out.tmp\" \"$out\"\n"
-                           "while [ ! -e \"$0.release\" ]; do sleep 0.01; done\n";
+                           "while [ ! -e \"$0.release\" ] && [ -e \"$0\" ]; do sleep 0.01; done\n";
     chmod(path.c_str(), 0755);
     return path;
 }

@@ -6,6 +6,9 @@
 // after a refusal and gives up after three; Cancel fails the Connect; a
 // password file or a password in the name needs no dialog.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -308,4 +311,49 @@ TEST_F(LoginTest, a_password_in_a_mariadb_name_needs_no_dialog) {
     CancelDatabases();
     Exit();
     EXPECT_EQ(straight, korvo_test::kDatabaseTitle);
+}
+
+namespace {
+
+bool WaitForFile(const std::string &path) {
+    for (int i = 0; i < 500; ++i) {
+        if (access(path.c_str(), F_OK) == 0) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+class LoginProcessTest : public reliability::ScratchTest {};
+
+}  // namespace
+
+// The whole program on a script, as a headless run would log in: the
+// script types into the dialog, and the password is found in none of
+// what the program writes (KORVO.INI, the trace, the dump, its standard
+// error) nor in the environment of the accessory it starts.
+TEST_F(LoginProcessTest, a_script_logs_in_and_the_password_is_written_nowhere) {
+    std::string windir = TestPath("windir"), opener = TestPath("opener.sh"), environ = TestPath("environ");
+    reliability::FreshDirectory(windir);
+    reliability::WriteFile(windir + "/KORVO.INI", "[Server]\nIP=" + ServerNameOf(Engine::kPostgresScram) +
+                                                      "\nUsername=app_scram\n");
+    reliability::WriteFile(opener, "#!/bin/sh\ntr '\\0' '\\n' < /proc/$$/environ > '" + environ + ".tmp'\nmv '" +
+                                       environ + ".tmp' '" + environ + "'\n");
+    chmod(opener.c_str(), 0755);
+    std::string dump = TestPath("dump.txt"), trace = TestPath("trace.txt");
+    std::string script = "menu \"Database\" \"Connect...\"\nkey Return\ntype \"" + std::string(kRightPassword) +
+                         "\"\ndump \"" + dump +
+                         "\"\nkey Return\ndump \"" + dump + ".2\"\nkey Return\nmenu \"Help\" \"Display Readme...\"\n"
+                         "menu \"Database\" \"Exit\"\n";
+    reliability::Outcome outcome = RunProgram(script, windir, "PGPASSFILE='" + TestPath("none") + "' W32_TRACE='" +
+                                                                 trace + "' W32_WRITE='" + opener + "'");
+    EXPECT_EQ(outcome.status, 0) << outcome.stderrText;
+    ASSERT_TRUE(WaitForFile(environ));
+    std::string dumped = reliability::ReadFile(dump);
+    EXPECT_NE(dumped.find("text=\"" + std::string(std::strlen(kRightPassword), '*') + "\""), std::string::npos)
+        << dumped;
+    EXPECT_NE(dumped.find("Log in to the Server"), std::string::npos);
+    EXPECT_NE(reliability::ReadFile(dump + ".2").find("text=\"Database Selection\""), std::string::npos)
+        << "the login went through";
+    for (const std::string &file : {windir + "/KORVO.INI", trace, dump, dump + ".2", environ, TestPath("stderr.txt")})
+        EXPECT_EQ(reliability::ReadFile(file).find(kRightPassword), std::string::npos) << file;
 }

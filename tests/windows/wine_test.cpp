@@ -501,3 +501,72 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ServerCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A PostgreSQL server whose loopback logins take a password, for a user
+// whom no password file names: the Windows build asks for it in the
+// library's login dialog, as the Linux build does.
+korvo_test::PostgresServer *passwordServer;
+std::string passwordServerFailure;
+constexpr const char *kLoginUser = "kellner";
+// Typed key by key on both systems.
+const std::vector<std::string> kLoginPasswordKeys = {"h o r s e"};
+
+class OnWineLogin : public OnWine {
+protected:
+    static void SetUpTestSuite() {
+        OnWine::SetUpTestSuite();
+        try {
+            passwordServer = new korvo_test::PostgresServer;
+            passwordServer->RequirePasswords();
+            passwordServer->Start();
+            passwordServer->Execute("postgres", std::string("CREATE ROLE ") + kLoginUser +
+                                                    " LOGIN PASSWORD 'horse'; CREATE TABLE bon (nummer integer "
+                                                    "PRIMARY KEY, kunde varchar(40)); GRANT SELECT ON bon TO " +
+                                                    kLoginUser);
+        } catch (const std::exception &failure) {
+            passwordServerFailure = failure.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete passwordServer;
+        passwordServer = nullptr;
+    }
+    void SetUp() override {
+        Prepare();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(passwordServerFailure, "");
+        UseProfile(Profile(HostPort(passwordServer->port()), kLoginUser));
+        ASSERT_TRUE(session->Launch(kWindowsExe)) << "no main window; Wine said:\n" << session->ProgramLog();
+    }
+};
+
+}  // namespace
+
+// Connect, the login dialog: the password typed, Enter; the sheet of the
+// table is the Linux build's after the same keys.
+TEST_F(OnWineLogin, the_login_dialog_takes_the_password_and_the_sheet_is_drawn) {
+    std::vector<std::string> keys = {"F10 Down c", "Return"};
+    keys.insert(keys.end(), kLoginPasswordKeys.begin(), kLoginPasswordKeys.end());
+    keys.insert(keys.end(), {"Return", "Return", "F10 Down t", "Return"});
+    ScreenImage onWine = SheetOnWine(keys);
+    ASSERT_EQ(session->ProgramLog().find("MSGBOX_OnInit"), std::string::npos) << session->ProgramLog();
+    ExpectSameSheet(LinuxSheet(Profile(HostPort(passwordServer->port()), kLoginUser), keys,
+                               "PGPASSFILE='" WORK_DIR "/no-password-file'"),
+                    onWine);
+}
+
+// Cancel in the login dialog fails the Connect with "no password was given".
+TEST_F(OnWineLogin, cancel_in_the_login_dialog_says_no_password_was_given) {
+    ASSERT_TRUE(session->Press("F10 Down c"));
+    ASSERT_TRUE(session->Press("Return"));
+    ASSERT_TRUE(session->Press("Escape"));
+    EXPECT_NE(session->ProgramLog().find("MSGBOX_OnInit L\"no password was given\""),
+              std::string::npos)
+        << session->ProgramLog();
+    ASSERT_TRUE(session->Press("Return"));
+    ASSERT_TRUE(session->Press("Escape"));
+    ASSERT_TRUE(session->Press("F10 Down x"));
+    EXPECT_EQ(session->WaitForExit(20), 0) << session->ProgramLog();
+}

@@ -31,6 +31,7 @@ enum class Engine { kPostgresScram, kPostgresMd5, kMariadbNative, kMariadbEd2551
 
 struct LoginServers {
     std::unique_ptr<korvo_test::PostgresServer> postgres;
+    std::unique_ptr<korvo_test::PostgresServer> second;  // the same user with another password
     std::unique_ptr<korvo_test::MariadbServer> mariadb;
 };
 LoginServers *servers = nullptr;
@@ -48,6 +49,10 @@ public:
                             "; SET password_encryption = 'md5'; CREATE ROLE app_md5 LOGIN PASSWORD " + password);
         servers->postgres->Execute("postgres", "CREATE DATABASE shop");
         servers->postgres->Execute("shop", "CREATE TABLE items (id integer PRIMARY KEY, name text)");
+        servers->second = std::make_unique<korvo_test::PostgresServer>();
+        servers->second->RequirePasswords();
+        servers->second->Start();
+        servers->second->Execute("postgres", "CREATE ROLE app_scram LOGIN PASSWORD 'second horse'");
         servers->mariadb = std::make_unique<korvo_test::MariadbServer>();
         servers->mariadb->CheckGrants();
         servers->mariadb->Start();
@@ -282,6 +287,30 @@ TEST_F(LoginTest, several_hosts_the_dialog_names_the_one_that_answered) {
     CancelDatabases();
     Exit();
     EXPECT_EQ(shown.server, "127.0.0.1:" + PortOf(Engine::kPostgresScram) + " (PostgreSQL)");
+    EXPECT_EQ(afterLogin, korvo_test::kDatabaseTitle);
+}
+
+// Two hosts that each want their own password (prefer-standby tries
+// both, since neither is a standby): the password typed for the first is
+// offered to the second, which refuses it, and the dialog comes back
+// naming the second with its refusal.
+TEST_F(LoginTest, several_hosts_that_each_ask_are_each_named) {
+    std::string first = "127.0.0.1:" + std::to_string(servers->postgres->port());
+    std::string second = "127.0.0.1:" + std::to_string(servers->second->port());
+    reliability::WriteFile(ProfilePath(), "[Server]\nIP=" + first + "," + second + "\nUsername=app_scram\n");
+    LoginShown asked, askedAgain;
+    std::string afterLogin;
+    OpenConnect();
+    ReadLogin(&asked);
+    TypePassword(kRightPassword);
+    ReadLogin(&askedAgain);
+    TypePassword("second horse");
+    w32::robot::Then([&] { afterLogin = window_text::Caption(GetForegroundWindow()); });
+    CancelDatabases();
+    Exit();
+    EXPECT_EQ(asked.server, first + " (PostgreSQL)");
+    EXPECT_EQ(askedAgain.server, second + " (PostgreSQL)");
+    EXPECT_NE(askedAgain.message.find("password authentication failed"), std::string::npos) << askedAgain.message;
     EXPECT_EQ(afterLogin, korvo_test::kDatabaseTitle);
 }
 

@@ -21,6 +21,8 @@ struct Failure {
 };
 
 [[noreturn]] void Fail(std::string text);
+// Fails so that no other host of the name is tried.
+[[noreturn]] void FailFinally(std::string text);
 
 // A reply still on its way on an engine's session: the rest of a listing
 // the server streams, or a batch asked for ahead.  A connection carries

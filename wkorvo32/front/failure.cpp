@@ -6,4 +6,10 @@ namespace korvo {
 
 void Fail(std::string text) { throw Failure{std::move(text)}; }
 
+void FailFinally(std::string text) {
+    Failure failure{std::move(text)};
+    failure.final = true;
+    throw failure;
+}
+
 }  // namespace korvo

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace korvo {
@@ -63,5 +64,16 @@ void RegisterLoginDialog(LoginPrompt prompt);
 // and the text of a login the user cancelled.
 constexpr int kPasswordTries = 3;
 inline constexpr const char kNoPasswordGiven[] = "no password was given";
+
+// How the hosts of one name are logged in to: the password the name gave
+// or the user typed (held apart from the other settings, so that no copy
+// of it is left behind), and the refusals of typed ones so far.
+struct LoginState {
+    LoginPrompt prompt = nullptr;
+    std::shared_ptr<Secret> password;
+    bool typed = false;
+    std::string user;  // as typed into the dialog, else the name's; empty: the engine's default
+    int refusals = 0;
+};
 
 }  // namespace korvo

@@ -68,16 +68,6 @@ bool RequireSyncedNode(MYSQL *mysql) {
     return clustered;
 }
 
-// How the hosts of one name are logged in to: the password the name gave
-// or the user typed, and the refusals of typed ones so far.
-struct Login {
-    LoginPrompt prompt = nullptr;
-    std::shared_ptr<Secret> password;
-    bool typed = false;
-    std::string user;  // the name's or the profile's, or as typed; empty: the default
-    int refusals = 0;
-};
-
 // The user Connector/C logs in as when none is given: the login name.
 std::string DefaultUser() {
 #ifdef _WIN32
@@ -113,13 +103,7 @@ Refusal RefusalOf(const MYSQL *mysql, bool passwordGiven, const std::string &tex
     return passwordGiven ? Refusal::kWrongPassword : Refusal::kOther;
 }
 
-[[noreturn]] void FailFinally(std::string text) {
-    Failure failure{std::move(text)};
-    failure.final = true;
-    throw failure;
-}
-
-SessionPtr OpenSession(const NetworkTarget &target, const NetworkHost &host, Login &login) {
+SessionPtr OpenSession(const NetworkTarget &target, const NetworkHost &host, LoginState &login) {
     for (;;) {
         MYSQL *mysql = mysql_init(nullptr);
         if (mysql == nullptr) Fail("out of memory");
@@ -193,7 +177,7 @@ namespace korvo {
 
 std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target) {
     using namespace mariadb;
-    Login login;
+    LoginState login;
     login.prompt = target.login;
     login.password = target.password;
     login.user = target.user;

@@ -72,21 +72,10 @@ struct Attempt {
     Parameters parameters;
 };
 
-// How the hosts of one name are logged in to: the password the name gave
-// or the user typed, held apart from the other settings so that no copy
-// of it is left behind, and the refusals of typed ones so far.
-struct Login {
-    LoginPrompt prompt = nullptr;
-    std::shared_ptr<Secret> password;
-    bool typed = false;
-    std::string user;  // as typed into the dialog; empty: the name's
-    int refusals = 0;
-};
-
 // One attempt for each host of the name, in its order: every host takes
 // the URI's and profile's settings; a host without a port of its own
 // takes the URI's single port, else the profile's, else libpq's default.
-std::vector<Attempt> FromTarget(const NetworkTarget &target, Login &login) {
+std::vector<Attempt> FromTarget(const NetworkTarget &target, LoginState &login) {
     Parameters shared;
     if (!target.user.empty()) Set(shared, "user", target.user);
     Set(shared, "fallback_application_name", "wkorvo32");
@@ -229,16 +218,10 @@ void ExplainLoginFailure(PGconn *conn, bool encrypted, const Failure &failure) {
     throw wanted;
 }
 
-[[noreturn]] void FailFinally(std::string text) {
-    Failure failure{std::move(text)};
-    failure.final = true;
-    throw failure;
-}
-
 // One host: the session, once the server has taken a password, asking the
 // user for one where the server wants it and none was given (or the one
 // typed was refused, up to kPasswordTries times).
-SessionPtr LogIn(Parameters parameters, Login &login) {
+SessionPtr LogIn(Parameters parameters, LoginState &login) {
     for (;;) {
         if (!login.user.empty()) Set(parameters, "user", login.user);
         try {
@@ -261,7 +244,7 @@ SessionPtr LogIn(Parameters parameters, Login &login) {
 // first standby that accepts, else the first host that accepted at all,
 // with no second round of connecting.  The one host of a plain name is
 // taken as it is.  A password typed for one host is offered to the next.
-SessionPtr OpenFirstOf(std::vector<Attempt> attempts, Login &login) {
+SessionPtr OpenFirstOf(std::vector<Attempt> attempts, LoginState &login) {
     std::string wanted = WantedSessionKind(attempts);
     bool preferStandby = wanted == "prefer-standby";
     for (Attempt &attempt : attempts)
@@ -369,7 +352,7 @@ SessionPtr OpenSession(const Parameters &parameters, const std::shared_ptr<Secre
 namespace korvo {
 
 std::unique_ptr<Connection> ConnectPostgres(const NetworkTarget &target) {
-    postgresql::Login login;
+    LoginState login;
     login.prompt = target.login;
     std::vector<postgresql::Attempt> attempts = postgresql::FromTarget(target, login);
     return std::make_unique<postgresql::PostgresConnection>(postgresql::OpenFirstOf(std::move(attempts), login));

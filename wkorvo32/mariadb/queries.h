@@ -13,10 +13,10 @@ inline constexpr char kListTables[] =
 // A table's fields, in column order; both parameters are the table's
 // name.  The key is the declared PRIMARY KEY.  COLUMN_KEY (SHOW COLUMNS'
 // Key) also says PRI of the first UNIQUE index over NOT NULL columns when
-// a table has no primary key, since InnoDB keeps the rows in that index's
-// order, but no such key is declared (information_schema.STATISTICS has
-// no PRIMARY index then): PRI counts only in a table that has one, where
-// it marks exactly the primary key's columns.  The table's indexes are
+// a table has no primary key (the server uses that index as one, and
+// InnoDB keeps the rows in its order), but no such key is declared
+// (information_schema.STATISTICS has no PRIMARY index then): PRI counts
+// only in a table that has one, where it marks exactly its columns.  The table's indexes are
 // read once, not once per column (a join on the column's name would be).
 inline constexpr char kListFields[] =
     "SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, IS_NULLABLE, "

@@ -105,6 +105,8 @@ std::vector<CornerCase> CornerCases() {
          {{"id", KORVO_TYPE_IDENT, -1, FLAG_KEY}}},
         {"int primary key", "CREATE TABLE int_key (id INT PRIMARY KEY)", "int_key",
          {{"id", KORVO_TYPE_INTEGER, -1, FLAG_KEY}}},
+        {"integer with a length as primary key", "CREATE TABLE sized_integer_key (id INTEGER(8) PRIMARY KEY)",
+         "sized_integer_key", {{"id", KORVO_TYPE_INTEGER, 8, FLAG_KEY}}},
         {"integer primary key without rowid", "CREATE TABLE no_rowid (id INTEGER PRIMARY KEY, v TEXT) WITHOUT ROWID",
          "no_rowid", {{"id", KORVO_TYPE_INTEGER, -1, FLAG_NOT_NULL | FLAG_KEY}, {"v", KORVO_TYPE_CHAR, -1, 0}}},
         {"generated columns",

@@ -16,8 +16,9 @@ inline constexpr char kListTables[] =
 // a table has no primary key (the server uses that index as one, and
 // InnoDB keeps the rows in its order), but no such key is declared
 // (information_schema.STATISTICS has no PRIMARY index then): PRI counts
-// only in a table that has one, where it marks exactly its columns.  The table's indexes are
-// read once, not once per column (a join on the column's name would be).
+// only in a table that has one, where it marks exactly its columns.
+// The table's indexes are read once, not once per column, as a join on
+// the column's name would read them.
 inline constexpr char kListFields[] =
     "SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, IS_NULLABLE, "
     "COLUMN_KEY = 'PRI' AND EXISTS (SELECT 1 FROM information_schema.STATISTICS "

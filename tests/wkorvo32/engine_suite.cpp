@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "engine_under_test.h"
 #include "library_calls.h"
 #include "process.h"
@@ -89,6 +90,29 @@ TEST(engine, field_types_lengths_and_flags_follow_the_mapping) {
         EXPECT_EQ(fields[i], (Field{cases[i].name, cases[i].type, cases[i].length, cases[i].flags}))
             << cases[i].column;
 }
+
+// The engine's corners, all made in one database "corners", in order.
+class CornerTest : public testing::TestWithParam<CornerCase> {
+protected:
+    static void SetUpTestSuite() {
+        Engine().CreateDatabase("corners");
+        for (const CornerCase &c : CornerCases()) Engine().Execute("corners", c.sql);
+    }
+};
+
+TEST_P(CornerTest, lists_its_fields_as_the_mapping_says) {
+    const CornerCase &c = GetParam();
+    int handle = ConnectServer(Engine().ServerName().c_str());
+    ASSERT_GE(handle, 0) << ErrorText();
+    ASSERT_EQ(SelectDatabase(handle, "corners"), 0) << ErrorText();
+    std::vector<Field> fields = FetchFields(ListFields(handle, c.table.c_str()));
+    std::string text = ErrorText();
+    CloseServer(handle);
+    EXPECT_EQ(fields, c.fields) << c.sql << "\n" << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corners, CornerTest, testing::ValuesIn(CornerCases()),
+                         [](const testing::TestParamInfo<CornerCase> &info) { return CaseName(info.param.test); });
 
 TEST(engine, every_column_of_a_composite_key_is_flagged_key) {
     RunSql("CREATE TABLE paired (x INTEGER NOT NULL, y VARCHAR(10) NOT NULL, z INTEGER, PRIMARY KEY (x, y))");

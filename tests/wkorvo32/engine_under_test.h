@@ -2,8 +2,11 @@
 // implements this and runs the suite against its real server.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "library_calls.h"
 
 namespace korvo_test {
 
@@ -14,6 +17,21 @@ struct TypeCase {
     int length;
     unsigned flags;
 };
+
+// A table of the engine's "corners" schema: a definition that a listing
+// easily gets wrong, and the fields the sheet must show for it.
+struct CornerCase {
+    std::string test;  // what it shows, the case's name
+    std::string sql;   // makes the table and what it needs, after the cases before it
+    std::string table;
+    std::vector<Field> fields;
+};
+
+inline void PrintTo(const CornerCase &c, std::ostream *out) { *out << c.test; }
+
+// Defined by each engine's fixture, without its server (the cases are
+// known before it starts).
+std::vector<CornerCase> CornerCases();
 
 class EngineUnderTest {
 public:

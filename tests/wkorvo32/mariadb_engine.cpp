@@ -109,7 +109,40 @@ public:
 
 EngineUnderTest &Engine() { return *engine; }
 
+// The sheet's Key is the declared PRIMARY KEY: SHOW COLUMNS' PRI of a
+// UNIQUE index over NOT NULL columns, standing in for a missing one, is no key.
+std::vector<CornerCase> CornerCases() {
+    const unsigned notNull = FLAG_NOT_NULL;
+    return {
+        {"unique key over not null columns without a primary key",
+         "CREATE TABLE unique_only (a INT NOT NULL, b INT NOT NULL, c INT, UNIQUE KEY (a, b))", "unique_only",
+         {{"a", KORVO_TYPE_INTEGER, 4, notNull}, {"b", KORVO_TYPE_INTEGER, 4, notNull},
+          {"c", KORVO_TYPE_INTEGER, 4, 0}}},
+        {"unique not null column without a primary key",
+         "CREATE TABLE unique_column (code CHAR(3) NOT NULL UNIQUE, note TEXT)", "unique_column",
+         {{"code", KORVO_TYPE_CHAR, 3, notNull}, {"note", KORVO_TYPE_CHAR, -1, 0}}},
+        {"primary key beside a unique not null column",
+         "CREATE TABLE keyed_and_unique (id INT PRIMARY KEY, code INT NOT NULL UNIQUE)", "keyed_and_unique",
+         {{"id", KORVO_TYPE_INTEGER, 4, notNull | FLAG_KEY}, {"code", KORVO_TYPE_INTEGER, 4, notNull}}},
+    };
+}
+
 namespace {
+
+// The server's own table of role grants has a UNIQUE key and no primary key.
+TEST(mariadb_engine, a_system_table_without_a_primary_key_has_no_key_fields) {
+    int handle = ConnectServer(engine->ServerName().c_str());
+    ASSERT_GE(handle, 0) << ErrorText();
+    ASSERT_EQ(SelectDatabase(handle, "mysql"), 0) << ErrorText();
+    std::vector<Field> fields = FetchFields(ListFields(handle, "roles_mapping"));
+    CloseServer(handle);
+    std::vector<std::string> names;
+    for (const Field &field : fields) {
+        names.push_back(field.name);
+        EXPECT_EQ(field.flags, unsigned(FLAG_NOT_NULL)) << field.name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Host", "User", "Role", "Admin_option"}));
+}
 
 TEST(mariadb_engine, the_mysql_scheme_names_the_same_server) {
     std::string name = engine->ServerName();

@@ -119,6 +119,37 @@ public:
 
 EngineUnderTest &Engine() { return *engine; }
 
+std::vector<CornerCase> CornerCases() {
+    const unsigned notNull = FLAG_NOT_NULL;
+    return {
+        {"domain over a domain of varchar(10) NOT NULL",
+         "CREATE DOMAIN d_vc10 AS varchar(10) NOT NULL; CREATE DOMAIN d_over AS d_vc10;"
+         "CREATE TABLE over_domain (b d_over, c d_vc10)",
+         "over_domain", {{"b", KORVO_TYPE_CHAR, 10, notNull}, {"c", KORVO_TYPE_CHAR, 10, notNull}}},
+        {"numeric domain chains of two and three levels",
+         "CREATE DOMAIN d_num AS numeric(12,3); CREATE DOMAIN d_num_over AS d_num;"
+         "CREATE DOMAIN d_num_three AS d_num_over NOT NULL CHECK (VALUE > 0);"
+         "CREATE TABLE numeric_chain (m d_num_over, n d_num_three, o d_num)",
+         "numeric_chain",
+         {{"m", KORVO_TYPE_REAL, 12, 0}, {"n", KORVO_TYPE_REAL, 12, notNull}, {"o", KORVO_TYPE_REAL, 12, 0}}},
+        {"view columns of domain chains",
+         "CREATE VIEW chained_view AS SELECT o.b, c.m, c.n FROM over_domain o, numeric_chain c",
+         "chained_view",
+         {{"b", KORVO_TYPE_CHAR, 10, notNull}, {"m", KORVO_TYPE_REAL, 12, 0}, {"n", KORVO_TYPE_REAL, 12, notNull}}},
+        {"types named like built-in ones in another schema",
+         "CREATE SCHEMA fake; CREATE TYPE fake.int4 AS ENUM ('one'); CREATE TYPE fake.text AS (x integer);"
+         "CREATE DOMAIN fake.over_int4 AS fake.int4; CREATE DOMAIN fake.numeric AS pg_catalog.numeric(5,1);"
+         "CREATE TABLE look_alike (a fake.int4, b fake.text, c fake.over_int4, d fake.numeric, e pg_catalog.int4)",
+         "look_alike",
+         {{"a", 0, 4, 0}, {"b", 0, -1, 0}, {"c", 0, 4, 0}, {"d", KORVO_TYPE_REAL, 5, 0},
+          {"e", KORVO_TYPE_INTEGER, 4, 0}}},
+        {"the citext extension's type and one named like it",
+         "CREATE EXTENSION citext; CREATE TYPE fake.citext AS ENUM ('x');"
+         "CREATE TABLE citext_kinds (a citext, b fake.citext)",
+         "citext_kinds", {{"a", KORVO_TYPE_CHAR, -1, 0}, {"b", 0, 4, 0}}},
+    };
+}
+
 namespace {
 
 TEST(postgresql_engine, relations_outside_the_search_path_are_named_with_their_schema) {

@@ -91,6 +91,37 @@ public:
 
 EngineUnderTest &Engine() { return *engine; }
 
+std::vector<CornerCase> CornerCases() {
+    return {
+        // A documented quirk: this key is no alias of the rowid, and NULLs
+        // inserted into it stay NULL.
+        {"integer primary key desc",
+         "CREATE TABLE key_desc (id INTEGER PRIMARY KEY DESC, v TEXT); INSERT INTO key_desc VALUES (NULL, 'a');",
+         "key_desc", {{"id", KORVO_TYPE_INTEGER, -1, FLAG_KEY}, {"v", KORVO_TYPE_CHAR, -1, 0}}},
+        {"descending key as a table constraint",
+         "CREATE TABLE key_desc_constraint (id INTEGER, v TEXT, PRIMARY KEY (id DESC))", "key_desc_constraint",
+         {{"id", KORVO_TYPE_IDENT, -1, FLAG_KEY}, {"v", KORVO_TYPE_CHAR, -1, 0}}},
+        {"integer primary key in lower case", "CREATE TABLE lower_key (id integer primary key)", "lower_key",
+         {{"id", KORVO_TYPE_IDENT, -1, FLAG_KEY}}},
+        {"int primary key", "CREATE TABLE int_key (id INT PRIMARY KEY)", "int_key",
+         {{"id", KORVO_TYPE_INTEGER, -1, FLAG_KEY}}},
+        {"integer with a length as primary key", "CREATE TABLE sized_integer_key (id INTEGER(8) PRIMARY KEY)",
+         "sized_integer_key", {{"id", KORVO_TYPE_INTEGER, 8, FLAG_KEY}}},
+        {"integer primary key without rowid", "CREATE TABLE no_rowid (id INTEGER PRIMARY KEY, v TEXT) WITHOUT ROWID",
+         "no_rowid", {{"id", KORVO_TYPE_INTEGER, -1, FLAG_NOT_NULL | FLAG_KEY}, {"v", KORVO_TYPE_CHAR, -1, 0}}},
+        {"generated columns",
+         "CREATE TABLE generated (a INT, b INT GENERATED ALWAYS AS (a * 2) VIRTUAL, c TEXT AS ('x') STORED, d REAL)",
+         "generated",
+         {{"a", KORVO_TYPE_INTEGER, -1, 0}, {"b", KORVO_TYPE_INTEGER, -1, 0}, {"c", KORVO_TYPE_CHAR, -1, 0},
+          {"d", KORVO_TYPE_REAL, -1, 0}}},
+        // fts5's hidden columns (the table's own name, rank) are left out.
+        {"virtual table with hidden columns", "CREATE VIRTUAL TABLE notes_fts USING fts5(body, title)", "notes_fts",
+         {{"body", KORVO_TYPE_NULL, -1, 0}, {"title", KORVO_TYPE_NULL, -1, 0}}},
+        {"blob with a length", "CREATE TABLE sized_blob (h BLOB(16), i BLOB)", "sized_blob",
+         {{"h", 0, 16, 0}, {"i", 0, -1, 0}}},
+    };
+}
+
 namespace {
 
 std::string Path(const std::string &name) { return engine->path() + "/" + name; }

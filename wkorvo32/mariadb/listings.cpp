@@ -183,7 +183,7 @@ long long Number(const Query &query, size_t column) {
 class Fields : public FieldStream {
 public:
     Fields(const SessionPtr &session, const std::string &table)
-        : query_(session, kListFields, {table}, Reading::kWhole), pending_(query_.Next()) {}
+        : query_(session, kListFields, {table, table}, Reading::kWhole), pending_(query_.Next()) {}
 
     bool Empty() const { return !pending_; }
 
@@ -197,7 +197,7 @@ public:
         column.precision = Number(query_, 3);
         column.autoIncrement = query_.View(6).find("auto_increment") != std::string_view::npos;
         DescribeType(column, field);
-        field.flags = (query_.View(4) == "NO" ? FLAG_NOT_NULL : 0u) | (query_.View(5) == "PRI" ? FLAG_KEY : 0u);
+        field.flags = (query_.View(4) == "NO" ? FLAG_NOT_NULL : 0u) | (query_.View(5) == "1" ? FLAG_KEY : 0u);
         return true;
     }
 

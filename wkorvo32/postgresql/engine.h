@@ -110,7 +110,7 @@ std::unique_ptr<FieldStream> ListFieldsOf(const SessionPtr &session, const std::
 
 // types.cpp
 struct ColumnType {
-    std::string typeName;  // of the base type, for a domain
+    std::string typeName;  // of the base type, through domains; empty for a type not pg_catalog's nor citext
     int typeModifier = -1;
     int storageLength = -1;
     bool generated = false;  // identity or serial

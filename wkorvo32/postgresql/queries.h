@@ -82,18 +82,40 @@ inline constexpr char kPathShadows[] =
 inline constexpr char kQuotedKeywords[] =
     "SELECT word FROM pg_catalog.pg_get_keywords() WHERE catcode OPERATOR(pg_catalog.<>) 'U'";
 
+// A table's fields, in column order.  Each column's type is followed
+// through its domains, however deep, to the base type (lateral, and
+// remembered per type by the server: a table's columns have few types
+// between them): the innermost type modifier set on the way wins, and a
+// NOT NULL of any level counts.  The base type's name comes only when
+// the type is PostgreSQL's own, by the schema pg_catalog has from initdb
+// (oid 11), or the citext extension's: a type of another schema (an enum
+// fake.int4) has no name here and maps to unknown.  The chain ends in
+// one row; LIMIT 1 tells the planner so, which otherwise takes a column
+// for several and joins the defaults row by row (four times as slow on
+// 1,600 columns).
 inline constexpr char kListFields[] =
-    "SELECT a.attname, "
-    "CASE WHEN t.typtype OPERATOR(pg_catalog.=) 'd' THEN bt.typname ELSE t.typname END, "
-    "CASE WHEN t.typtype OPERATOR(pg_catalog.=) 'd' THEN t.typtypmod ELSE a.atttypmod END, "
+    "SELECT a.attname, r.typname, "
+    "CASE WHEN r.typmod OPERATOR(pg_catalog.>=) 0 THEN r.typmod ELSE a.atttypmod END, "
     "a.attlen, "
-    "a.attnotnull OR (t.typtype OPERATOR(pg_catalog.=) 'd' AND t.typnotnull), "
+    "a.attnotnull OR r.notnull, "
     "a.attidentity OPERATOR(pg_catalog.<>) '' OR (a.attgenerated OPERATOR(pg_catalog.=) '' AND "
     "  coalesce(pg_catalog.pg_get_expr(d.adbin, d.adrelid) OPERATOR(pg_catalog.~~) 'nextval(%', false)), "
     "coalesce(a.attnum OPERATOR(pg_catalog.=) ANY (i.indkey), false) "
     "FROM pg_catalog.pg_attribute a "
-    "JOIN pg_catalog.pg_type t ON t.oid OPERATOR(pg_catalog.=) a.atttypid "
-    "LEFT JOIN pg_catalog.pg_type bt ON bt.oid OPERATOR(pg_catalog.=) t.typbasetype "
+    "CROSS JOIN LATERAL ("
+    "  WITH RECURSIVE chain AS ("
+    "    SELECT a.atttypid AS type, -1 AS typmod, false AS notnull "
+    "    UNION ALL "
+    "    SELECT t.typbasetype, CASE WHEN t.typtypmod OPERATOR(pg_catalog.>=) 0 THEN t.typtypmod ELSE c.typmod END, "
+    "    c.notnull OR t.typnotnull "
+    "    FROM chain c JOIN pg_catalog.pg_type t ON t.oid OPERATOR(pg_catalog.=) c.type "
+    "    WHERE t.typtype OPERATOR(pg_catalog.=) 'd') "
+    "  SELECT CASE WHEN b.typnamespace OPERATOR(pg_catalog.=) '11'::pg_catalog.oid THEN b.typname "
+    "    WHEN b.typname OPERATOR(pg_catalog.=) 'citext' AND b.typnamespace OPERATOR(pg_catalog.=) "
+    "      (SELECT e.extnamespace FROM pg_catalog.pg_extension e WHERE e.extname OPERATOR(pg_catalog.=) 'citext') "
+    "    THEN b.typname END AS typname, c.typmod, c.notnull "
+    "  FROM chain c JOIN pg_catalog.pg_type b ON b.oid OPERATOR(pg_catalog.=) c.type "
+    "  WHERE b.typtype OPERATOR(pg_catalog.<>) 'd' LIMIT 1) r "
     "LEFT JOIN pg_catalog.pg_attrdef d "
     "  ON d.adrelid OPERATOR(pg_catalog.=) a.attrelid AND d.adnum OPERATOR(pg_catalog.=) a.attnum "
     "LEFT JOIN pg_catalog.pg_index i ON i.indrelid OPERATOR(pg_catalog.=) a.attrelid AND i.indisprimary "

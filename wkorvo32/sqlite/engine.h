@@ -42,7 +42,7 @@ struct DeclaredColumn {
     std::string declaredType;
     bool notNull = false;
     int keyPosition = 0;       // 0, or 1-based position in the primary key
-    bool rowidAlias = false;   // the table's only key column may alias the rowid
+    bool rowidAlias = false;   // the column is the rowid's alias (SQLite's INTEGER PRIMARY KEY)
 };
 void DescribeColumn(const DeclaredColumn &column, FieldRecord &field);
 

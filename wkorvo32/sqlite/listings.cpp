@@ -51,29 +51,36 @@ private:
     Statement statement_;
 };
 
-// The columns of PRAGMA table_info: cid, name, type, notnull, dflt_value, pk.
-enum TableInfoColumn { kName = 1, kType = 2, kNotNull = 3, kKey = 5 };
+// The columns of PRAGMA table_xinfo: cid, name, type, notnull,
+// dflt_value, pk, hidden.  table_info leaves out generated columns along
+// with a virtual table's hidden ones; table_xinfo lists them all and
+// tells them apart by hidden: 1 a virtual table's hidden column, 2 and 3
+// a generated column (virtual, stored), 0 any other.
+enum TableInfoColumn { kName = 1, kType = 2, kNotNull = 3, kKey = 5, kHidden = 6 };
+constexpr int kVirtualTableHidden = 1;
 
 class TableFields : public FieldStream {
 public:
-    TableFields(Database db, Statement statement, bool rowidAlias)
-        : db_(std::move(db)), statement_(std::move(statement)), rowidAlias_(rowidAlias) {}
+    TableFields(Database db, Statement statement, bool keyAliasesRowid)
+        : db_(std::move(db)), statement_(std::move(statement)), keyAliasesRowid_(keyAliasesRowid) {}
 
     // The first row was stepped to already, to tell an unknown table.
     bool Next(FieldRecord &field) override {
-        if (!pending_) {
-            int status = sqlite3_step(statement_.get());
-            if (status == SQLITE_DONE) return false;
-            if (status != SQLITE_ROW) FailWith(db_.get());
-        }
-        pending_ = false;
         sqlite3_stmt *row = statement_.get();
+        do {
+            if (!pending_) {
+                int status = sqlite3_step(row);
+                if (status == SQLITE_DONE) return false;
+                if (status != SQLITE_ROW) FailWith(db_.get());
+            }
+            pending_ = false;
+        } while (sqlite3_column_int(row, kHidden) == kVirtualTableHidden);
         field.name = Text(row, kName);
         DeclaredColumn column;
         column.declaredType = Text(row, kType);
         column.notNull = sqlite3_column_int(row, kNotNull) != 0;
         column.keyPosition = sqlite3_column_int(row, kKey);
-        column.rowidAlias = rowidAlias_;
+        column.rowidAlias = keyAliasesRowid_ && column.keyPosition == 1;
         DescribeColumn(column, field);
         return true;
     }
@@ -87,7 +94,7 @@ private:
 
     Database db_;
     Statement statement_;
-    bool rowidAlias_;
+    bool keyAliasesRowid_;
     bool pending_ = true;
 };
 
@@ -127,50 +134,45 @@ std::unique_ptr<NameStream> ListTablesOf(const Database &db) {
 
 namespace {
 
-// The number of columns in the table's primary key, for a table stored
-// with a rowid: every key but a rowid's alias is kept in an index of
-// origin "pk", so the columns are counted there, not in the whole table.
-int KeyColumns(sqlite3 *db, const std::string &table) {
+// Whether the table keeps its primary key in an index of its own (origin
+// "pk"), as SQLite does for every key of a rowid table but the rowid's
+// alias.  SQLite makes that alias of a key column exactly when the key is
+// one column declared INTEGER (in any case) and not INTEGER PRIMARY KEY
+// DESC; asking it spares the library those rules.
+bool HasKeyIndex(sqlite3 *db, const std::string &table) {
     Statement indexes = PreparePragma(db, "PRAGMA main.index_list(%Q)", table);
-    std::string keyIndex;
-    bool found = false;
     int status;
-    while (!found && (status = sqlite3_step(indexes.get())) == SQLITE_ROW) {
+    while ((status = sqlite3_step(indexes.get())) == SQLITE_ROW) {
         const unsigned char *origin = sqlite3_column_text(indexes.get(), 3);
-        if (origin == nullptr || std::strcmp(reinterpret_cast<const char *>(origin), "pk") != 0) continue;
-        const unsigned char *name = sqlite3_column_text(indexes.get(), 1);
-        keyIndex.assign(name != nullptr ? reinterpret_cast<const char *>(name) : "",
-                        sqlite3_column_bytes(indexes.get(), 1));
-        found = true;
+        if (origin != nullptr && std::strcmp(reinterpret_cast<const char *>(origin), "pk") == 0) return true;
     }
-    if (!found) {
-        if (status != SQLITE_DONE) FailWith(db);
-        return 1;  // a rowid's alias, or no key at all
-    }
-    Statement columns = PreparePragma(db, "PRAGMA main.index_info(%Q)", keyIndex);
-    int count = 0;
-    while ((status = sqlite3_step(columns.get())) == SQLITE_ROW) ++count;
     if (status != SQLITE_DONE) FailWith(db);
-    return count;
+    return false;
 }
 
 }  // namespace
 
 std::unique_ptr<FieldStream> ListFieldsOf(const Database &db, const std::string &table) {
-    // The table's only key column is the rowid's alias unless the table
-    // is stored without one.
+    // The key column of an ordinary table stored with a rowid aliases the
+    // rowid unless the key has an index of its own; a view, a virtual
+    // table and a table WITHOUT ROWID have no alias.
     Statement listed = PreparePragma(db.get(), "PRAGMA main.table_list(%Q)", table);
     int status = sqlite3_step(listed.get());
     if (status != SQLITE_ROW && status != SQLITE_DONE) FailWith(db.get());
-    bool withoutRowid = status == SQLITE_ROW && sqlite3_column_int(listed.get(), 4) != 0;
-    bool rowidAlias = !withoutRowid && KeyColumns(db.get(), table) == 1;
+    bool keyAliasesRowid = false;
+    if (status == SQLITE_ROW) {
+        const unsigned char *type = sqlite3_column_text(listed.get(), 2);
+        bool ordinary = type != nullptr && std::strcmp(reinterpret_cast<const char *>(type), "table") == 0;
+        bool withoutRowid = sqlite3_column_int(listed.get(), 4) != 0;
+        keyAliasesRowid = ordinary && !withoutRowid && !HasKeyIndex(db.get(), table);
+    }
 
-    Statement columns = PreparePragma(db.get(), "PRAGMA main.table_info(%Q)", table);
+    Statement columns = PreparePragma(db.get(), "PRAGMA main.table_xinfo(%Q)", table);
     // Every table and view has a column, so no first row means no table.
     status = sqlite3_step(columns.get());
     if (status == SQLITE_DONE) Fail("no such table: " + table);
     if (status != SQLITE_ROW) FailWith(db.get());
-    return std::make_unique<TableFields>(db, std::move(columns), rowidAlias);
+    return std::make_unique<TableFields>(db, std::move(columns), keyAliasesRowid);
 }
 
 }  // namespace korvo::sqlite

@@ -13,11 +13,9 @@ namespace {
 bool Contains(const std::string &upper, const char *part) { return upper.find(part) != std::string::npos; }
 
 int32_t TypeCode(const std::string &upper, const DeclaredColumn &column) {
+    if (column.rowidAlias) return KORVO_TYPE_IDENT;
     if (upper.empty()) return KORVO_TYPE_NULL;
-    if (Contains(upper, "INT")) {
-        if (upper == "INTEGER" && column.keyPosition == 1 && column.rowidAlias) return KORVO_TYPE_IDENT;
-        return KORVO_TYPE_INTEGER;
-    }
+    if (Contains(upper, "INT")) return KORVO_TYPE_INTEGER;
     if (Contains(upper, "CHAR") || Contains(upper, "CLOB") || Contains(upper, "TEXT")) return KORVO_TYPE_CHAR;
     if (Contains(upper, "BLOB")) return 0;
     if (Contains(upper, "REAL") || Contains(upper, "FLOA") || Contains(upper, "DOUB")) return KORVO_TYPE_REAL;
@@ -25,7 +23,8 @@ int32_t TypeCode(const std::string &upper, const DeclaredColumn &column) {
     return 0;
 }
 
-// The first number in parentheses: VARCHAR(40) 40, DECIMAL(10,2) 10.
+// The first number in parentheses, whatever the type: VARCHAR(40) 40,
+// DECIMAL(10,2) 10, BLOB(16) 16.
 int32_t DeclaredLength(const std::string &declared) {
     size_t open = declared.find('(');
     if (open == std::string::npos) return -1;

@@ -1,6 +1,7 @@
 // The embedded engine under the shared suite: a directory of SQLite files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -421,6 +422,100 @@ TEST(sqlite_engine, listings_wait_for_a_writer_committing_small_transactions) {
     EXPECT_EQ(failed, 0) << "of " << 2 * rounds << " listings; the last text: " << ErrorText();
     EXPECT_GT(after, before) << "the writer committed during the listings";
 }
+
+// Schemas that SQLite reads by recursion, as deep as the file asks.  The
+// library is called from a thread with a small stack, as a program's
+// worker thread may be: SQLite's recursion must not run on it.
+struct DeepSchema {
+    const char *name;
+    std::function<std::string()> sql;
+    const char *viewed;
+    std::string firstField;  // "": viewing fails with `message`
+    std::string message;
+};
+
+std::string ViewChain(int views) {
+    std::string sql = "CREATE TABLE d_0 (a INTEGER);";
+    for (int i = 1; i <= views; ++i)
+        sql += "CREATE VIEW d_" + std::to_string(i) + " AS SELECT a FROM d_" + std::to_string(i - 1) + ";";
+    return sql;
+}
+
+std::string NestedSubqueries(int depth) {
+    std::string select = "SELECT a FROM t";
+    for (int i = 0; i < depth; ++i) select = "SELECT a FROM (" + select + ")";
+    return "CREATE TABLE t (a INTEGER); CREATE VIEW v AS " + select + ";";
+}
+
+std::string GeneratedColumns(int columns) {
+    std::string sql = "CREATE TABLE g (c0 INTEGER";
+    for (int i = 1; i <= columns; ++i)
+        sql += ", c" + std::to_string(i) + " INTEGER AS (c" + std::to_string(i - 1) + " + 1)";
+    return sql + ");";
+}
+
+const DeepSchema kDeepSchemas[] = {
+    {"chain_of_views_viewed_at_its_end", [] { return ViewChain(1500); }, "d_1500", "a", ""},
+    {"chain_of_views_and_a_plain_table_viewed", [] { return ViewChain(1500); }, "d_0", "a", ""},
+    {"view_of_nested_subqueries", [] { return NestedSubqueries(12); }, "v", "a", ""},
+    {"chain_of_generated_columns", [] { return GeneratedColumns(1999); }, "g", "c0", ""},
+};
+
+class SqliteDeepSchema : public testing::TestWithParam<DeepSchema> {};
+
+// What the child saw: the first field's name, or "!" and the error text.
+std::string ViewOnSmallStack(const std::string &directory, const std::string &table) {
+    struct Call {
+        std::string directory, table, seen;
+    } call{directory, table, ""};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 512 * 1024);
+    pthread_t thread;
+    auto body = [](void *argument) -> void * {
+        auto &c = *static_cast<Call *>(argument);
+        int handle = ConnectServer(("sqlite:" + c.directory).c_str());
+        if (handle < 0 || SelectDatabase(handle, "deep") != 0) {
+            c.seen = "!" + ErrorText();
+            return nullptr;
+        }
+        std::vector<Field> fields = FetchFields(ListFields(handle, c.table.c_str()));
+        c.seen = fields.empty() ? "!" + ErrorText() : fields[0].name;
+        CloseServer(handle);
+        return nullptr;
+    };
+    if (pthread_create(&thread, &attributes, body, &call) != 0) return "no thread";
+    pthread_join(thread, nullptr);
+    return call.seen;
+}
+
+TEST_P(SqliteDeepSchema, is_read_or_refused_without_a_crash) {
+    const DeepSchema &c = GetParam();
+    TempDirectory directory("korvo-deep");
+    ExecuteSqlite(directory.path() + "/deep", c.sql());
+    // In a child, so that a crash fails this case alone.
+    int seen[2];
+    ASSERT_EQ(pipe(seen), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string text = ViewOnSmallStack(directory.path(), c.viewed);
+        ssize_t written = write(seen[1], text.data(), text.size());
+        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(seen[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = read(seen[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+    close(seen[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the viewer died of signal " << WTERMSIG(status);
+    EXPECT_EQ(text, c.firstField.empty() ? "!" + c.message : c.firstField);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqliteDeepSchema, testing::ValuesIn(kDeepSchemas),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,13 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 // errors.cpp
 [[noreturn]] void FailWith(sqlite3 *db);
 [[noreturn]] void FailNoDatabase();
+
+// deep_stack.cpp
+// Runs the work on a thread with a large stack of its own and passes on
+// what it throws.  The views a file may hold for it: a chain of views is
+// expanded by recursion, each view one level.
+void RunOnDeepStack(const std::function<void()> &work);
+size_t MaxExpandedViews();
 
 // files.cpp
 enum class FileKind { kNoFile, kNotSqlite, kSqlite };

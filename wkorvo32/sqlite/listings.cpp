@@ -156,21 +156,43 @@ int KeyColumns(sqlite3 *db, const std::string &table) {
 
 }  // namespace
 
-std::unique_ptr<FieldStream> ListFieldsOf(const Database &db, const std::string &table) {
-    // The table's only key column is the rowid's alias unless the table
-    // is stored without one.
-    Statement listed = PreparePragma(db.get(), "PRAGMA main.table_list(%Q)", table);
-    int status = sqlite3_step(listed.get());
-    if (status != SQLITE_ROW && status != SQLITE_DONE) FailWith(db.get());
-    bool withoutRowid = status == SQLITE_ROW && sqlite3_column_int(listed.get(), 4) != 0;
-    bool rowidAlias = !withoutRowid && KeyColumns(db.get(), table) == 1;
+namespace {
 
-    Statement columns = PreparePragma(db.get(), "PRAGMA main.table_info(%Q)", table);
-    // Every table and view has a column, so no first row means no table.
-    status = sqlite3_step(columns.get());
-    if (status == SQLITE_DONE) Fail("no such table: " + table);
-    if (status != SQLITE_ROW) FailWith(db.get());
-    return std::make_unique<TableFields>(db, std::move(columns), rowidAlias);
+// A chain of views is no longer than the views the file holds; a file of
+// more than the deep stack can expand is refused before SQLite tries.
+void CheckViewCount(sqlite3 *db) {
+    Statement counted = Prepare(db, "SELECT count(*) FROM main.sqlite_schema WHERE type = 'view'");
+    if (sqlite3_step(counted.get()) != SQLITE_ROW) FailWith(db);
+    auto views = static_cast<size_t>(sqlite3_column_int64(counted.get(), 0));
+    if (views > MaxExpandedViews())
+        Fail("the database holds " + std::to_string(views) + " views, more than the " +
+             std::to_string(MaxExpandedViews()) + " whose chains can be followed");
+}
+
+}  // namespace
+
+std::unique_ptr<FieldStream> ListFieldsOf(const Database &db, const std::string &table) {
+    CheckViewCount(db.get());
+    std::unique_ptr<FieldStream> fields;
+    // Preparing the listings expands the views they name, and SQLite
+    // works out every view's columns for the table list.
+    RunOnDeepStack([&] {
+        // The table's only key column is the rowid's alias unless the table
+        // is stored without one.
+        Statement listed = PreparePragma(db.get(), "PRAGMA main.table_list(%Q)", table);
+        int status = sqlite3_step(listed.get());
+        if (status != SQLITE_ROW && status != SQLITE_DONE) FailWith(db.get());
+        bool withoutRowid = status == SQLITE_ROW && sqlite3_column_int(listed.get(), 4) != 0;
+        bool rowidAlias = !withoutRowid && KeyColumns(db.get(), table) == 1;
+
+        Statement columns = PreparePragma(db.get(), "PRAGMA main.table_info(%Q)", table);
+        // Every table and view has a column, so no first row means no table.
+        status = sqlite3_step(columns.get());
+        if (status == SQLITE_DONE) Fail("no such table: " + table);
+        if (status != SQLITE_ROW) FailWith(db.get());
+        fields = std::make_unique<TableFields>(db, std::move(columns), rowidAlias);
+    });
+    return fields;
 }
 
 }  // namespace korvo::sqlite

@@ -1,5 +1,7 @@
 // The ten exported operations.  Each one catches every failure here, at
 // the C boundary, and keeps its text for GetErrorText.
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -55,9 +57,34 @@ std::unique_ptr<Connection> Open(const std::string &serverName) {
     return ConnectThroughModule(engine, std::get<NetworkTarget>(name.target));
 }
 
+// A listing of names ends at a bound whatever the server sends: at
+// kListedNames names (some 400 MB in the caller's list at 99 bytes each,
+// twice the tables of the largest catalogs we know), or once it has run
+// kListingSeconds and then waited once more, for at most the engine's own
+// bound on one wait (30 s).  What was listed stays; the text says where
+// the listing was cut.  WKORVO32_LISTED_NAMES sets a smaller count for
+// tests.
+constexpr size_t kListedNames = 4'000'000;
+constexpr auto kListingSeconds = std::chrono::seconds(90);
+
+size_t ListedNamesBound() {
+    const char *asked = std::getenv("WKORVO32_LISTED_NAMES");
+    if (asked == nullptr || *asked == '\0') return kListedNames;
+    char *end = nullptr;
+    unsigned long long n = std::strtoull(asked, &end, 10);
+    return *end == '\0' && n > 0 && n < kListedNames ? size_t(n) : kListedNames;
+}
+
+// Called with a further name in hand.
+void CheckListingBounds(const KorvoResult &result) {
+    if (result.listed >= result.nameBound || std::chrono::steady_clock::now() - result.started > kListingSeconds)
+        Fail("the listing was cut at " + std::to_string(result.listed) + " names");
+}
+
 ResultHandle NewResult(std::unique_ptr<NameStream> names) {
     auto *result = new KorvoResult;
     result->names = std::move(names);
+    result->nameBound = ListedNamesBound();
     return result;
 }
 
@@ -170,7 +197,13 @@ WKORVO_API Row FetchRow(ResultHandle result) {
     if (result == nullptr || result->ended) return nullptr;
     return Guarded(Row(nullptr), [&]() -> Row {
         if (!result->names) Fail("the result holds fields, not rows");
-        if (!Advance(*result, [&] { return result->names->Next(result->name); })) return nullptr;
+        if (!Advance(*result, [&] {
+                if (!result->names->Next(result->name)) return false;
+                CheckListingBounds(*result);
+                return true;
+            }))
+            return nullptr;
+        ++result->listed;
         result->name.resize(CutAtCharBoundary(result->name, kMaxNameBytes).size());
         result->row[0] = result->name.data();
         return result->row;

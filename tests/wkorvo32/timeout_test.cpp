@@ -125,5 +125,38 @@ INSTANTIATE_TEST_SUITE_P(wkorvo32, silent_hosts,
                          testing::Values(SilentHostsCase{"postgresql", ""}, SilentHostsCase{"mariadb", "mariadb://"}),
                          [](const testing::TestParamInfo<SilentHostsCase> &info) { return info.param.name; });
 
+// A host named three times, beside another: each is tried once, in the
+// order they first stand, and the text names each once.
+class repeated_hosts : public testing::TestWithParam<SilentHostsCase> {};
+
+TEST_P(repeated_hosts, are_tried_once) {
+    auto first = std::make_unique<SilentServer>(Greeting::kNothing);
+    auto second = std::make_unique<SilentServer>(Greeting::kNothing);
+    std::string hosts[] = {"127.0.0.1:" + std::to_string(first->port()), "127.0.0.1:" + std::to_string(second->port())};
+    std::string name = GetParam().scheme + hosts[0] + "," + hosts[0] + "," + hosts[1] + "," + hosts[0];
+    if (std::string(GetParam().scheme) == "postgresql://") name += "/";
+    std::string text;
+    auto attempt = std::async(std::launch::async, [&] {
+        int handle = ConnectServer(name.c_str());
+        text = ErrorText();
+        return handle;
+    });
+    if (attempt.wait_for(std::chrono::seconds(90)) != std::future_status::ready) {
+        first.reset();
+        second.reset();
+        attempt.wait();
+        FAIL() << "ConnectServer was still waiting after 90 s";
+    }
+    EXPECT_EQ(attempt.get(), -1);
+    EXPECT_EQ(text, hosts[0] + ": the server did not answer within 10 seconds; " + hosts[1] +
+                        ": the server did not answer within 10 seconds");
+}
+
+INSTANTIATE_TEST_SUITE_P(wkorvo32, repeated_hosts,
+                         testing::Values(SilentHostsCase{"postgresql", ""},
+                                         SilentHostsCase{"postgresql_uri", "postgresql://"},
+                                         SilentHostsCase{"mariadb", "mariadb://"}),
+                         [](const testing::TestParamInfo<SilentHostsCase> &info) { return info.param.name; });
+
 }  // namespace
 }  // namespace korvo_test

@@ -2,6 +2,7 @@
 // the C boundary, and keeps its text for GetErrorText.
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -49,10 +50,21 @@ void ApplyProfile(NetworkTarget &target) {
     target.user = ServerSetting("Username");
 }
 
+// A host named twice is tried once, where it first stands.
+void DropRepeatedHosts(NetworkTarget &target) {
+    std::vector<NetworkHost> kept;
+    for (NetworkHost &host : target.hosts) {
+        if (host.port.empty()) host.port = target.port;
+        if (std::find(kept.begin(), kept.end(), host) == kept.end()) kept.push_back(std::move(host));
+    }
+    target.hosts = std::move(kept);
+}
+
 std::unique_ptr<Connection> Open(const std::string &serverName) {
     ClaimedName name = ClaimServerName(serverName);
     const EngineDescription &engine = *name.engine;
     if (engine.readsProfile) ApplyProfile(std::get<NetworkTarget>(name.target));
+    if (auto *network = std::get_if<NetworkTarget>(&name.target)) DropRepeatedHosts(*network);
     if (engine.connect != nullptr) return engine.connect(name.target);
     return ConnectThroughModule(engine, std::get<NetworkTarget>(name.target));
 }

@@ -100,6 +100,7 @@ std::vector<Attempt> FromTarget(const NetworkTarget &target) {
         Fail("the server name gives " + std::to_string(ports.size()) + " ports for " + std::to_string(count) +
              " hosts");
     std::vector<Attempt> attempts;
+    std::vector<std::string> places;  // a host named twice is tried once
     for (size_t i = 0; i < count; ++i) {
         Attempt attempt{"", shared};
         NetworkHost host;
@@ -111,6 +112,9 @@ std::vector<Attempt> FromTarget(const NetworkTarget &target) {
         if (host.port.empty()) host.port = target.port;
         if (!host.port.empty()) Set(attempt.parameters, "port", host.port);
         attempt.label = HostLabel(host);
+        std::string place = attempt.label + (addresses.empty() ? "" : " " + addresses[i]);
+        if (std::find(places.begin(), places.end(), place) != places.end()) continue;
+        places.push_back(std::move(place));
         attempts.push_back(std::move(attempt));
     }
     return attempts;

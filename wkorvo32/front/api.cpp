@@ -87,6 +87,15 @@ size_t ListedNamesBound() {
     return *end == '\0' && n > 0 && n < kListedNames ? size_t(n) : kListedNames;
 }
 
+// A name that holds a NUL byte cannot be told apart from its first part
+// once it is a C string: the listing ends there rather than cut it.
+void RefuseNul(const std::string &name) {
+    size_t nul = name.find('\0');
+    if (nul != std::string::npos)
+        Fail("a listed name holds a NUL byte after \"" + std::string(CutAtCharBoundary(name.substr(0, nul), 60)) +
+             "\"");
+}
+
 // Called with a further name in hand.
 void CheckListingBounds(const KorvoResult &result) {
     if (result.listed >= result.nameBound || std::chrono::steady_clock::now() - result.started > kListingSeconds)
@@ -211,6 +220,7 @@ WKORVO_API Row FetchRow(ResultHandle result) {
         if (!result->names) Fail("the result holds fields, not rows");
         if (!Advance(*result, [&] {
                 if (!result->names->Next(result->name)) return false;
+                RefuseNul(result->name);
                 CheckListingBounds(*result);
                 return true;
             }))
@@ -226,7 +236,12 @@ WKORVO_API FieldInfo *FetchField(ResultHandle result) {
     if (result == nullptr || result->ended) return nullptr;
     return Guarded(static_cast<FieldInfo *>(nullptr), [&]() -> FieldInfo * {
         if (!result->fields) Fail("the result holds rows, not fields");
-        if (!Advance(*result, [&] { return result->fields->Next(result->record); })) return nullptr;
+        if (!Advance(*result, [&] {
+                if (!result->fields->Next(result->record)) return false;
+                RefuseNul(result->record.name);
+                return true;
+            }))
+            return nullptr;
         FieldRecord &record = result->record;
         record.name.resize(CutAtCharBoundary(record.name, kMaxNameBytes).size());
         result->info.name = record.name.data();

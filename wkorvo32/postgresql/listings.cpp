@@ -441,8 +441,13 @@ public:
     const Schema *SchemaOf(std::string_view oid) {
         if (oid.empty()) return common_;
         if (last_ != nullptr && oid == lastOid_) return last_;
-        long long number = 0;
-        std::from_chars(oid.data(), oid.data() + oid.size(), number);
+        // An oid is a number from 0 to 2^32 - 1; anything else is a reply
+        // that cannot be read, not a schema made since.
+        uint32_t number = 0;
+        auto [end, error] = std::from_chars(oid.data(), oid.data() + oid.size(), number);
+        if (error != std::errc() || end != oid.data() + oid.size())
+            Fail("the server listed a table with a schema oid that is not one: \"" +
+                 std::string(oid.substr(0, 40)) + "\"");
         auto found = schemas_.find(number);
         lastOid_.assign(oid);
         last_ = found == schemas_.end() ? nullptr : &found->second;

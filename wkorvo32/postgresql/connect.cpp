@@ -174,7 +174,12 @@ SessionPtr OpenFirstOf(std::vector<Attempt> attempts) {
 
     std::vector<HostFailure> failures;
     SessionPtr fallback;
+    const auto start = std::chrono::steady_clock::now();
     for (const Attempt &attempt : attempts) {
+        if (!AnotherHostFits(start, kConnectSeconds)) {
+            failures.push_back({attempt.label, kHostNotTried});
+            continue;
+        }
         try {
             SessionPtr session = OpenSession(attempt.parameters);
             if (!preferStandby || InHotStandby(*session)) return session;
@@ -220,6 +225,7 @@ private:
 }  // namespace
 
 SessionPtr OpenSession(const Parameters &parameters) {
+    OpeningSession opening;
     std::vector<const char *> keywords;
     std::vector<const char *> values;
     for (const auto &parameter : parameters) {

@@ -83,6 +83,16 @@ constexpr int kConnectSeconds = 10;
 constexpr int kReplySeconds = 30;
 // Completes PQconnectStartParams' connection; leaves it non-blocking.
 void FinishConnecting(PGconn *conn);
+// While one lives on the thread, the waits for replies end by the
+// deadline of the connect it saw finish: a host that logs the client in
+// and then goes silent costs the connect time-out, not a reply's.
+class OpeningSession {
+public:
+    OpeningSession();
+    ~OpeningSession();
+    OpeningSession(const OpeningSession &) = delete;
+    OpeningSession &operator=(const OpeningSession &) = delete;
+};
 // Sends what the command just queued and returns its last result.
 QueryResult AwaitReply(PGconn *conn);
 // Sends what the command just queued and returns its next result;

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -422,6 +424,95 @@ TEST(sqlite_engine, listings_wait_for_a_writer_committing_small_transactions) {
     EXPECT_EQ(failed, 0) << "of " << 2 * rounds << " listings; the last text: " << ErrorText();
     EXPECT_GT(after, before) << "the writer committed during the listings";
 }
+
+// Databases in WAL mode are viewed without a file made or left in their
+// folder, also where the viewer may not write the folder.
+struct WalCase {
+    const char *name;
+    bool unwritableFolder;  // viewed as another user, in a folder of 0555
+    bool walLeft;           // a WAL with a table not yet checkpointed, and no shared memory file
+    std::vector<std::string> tables;
+};
+
+const WalCase kWalCases[] = {
+    {"writable_folder", false, false, {"t"}},
+    {"folder_the_viewer_cannot_write", true, false, {"t"}},
+    // SQLite reads a WAL only through its shared memory file, which it
+    // cannot make here: the database is viewed as its last checkpoint left
+    // it, without the table only the WAL holds.
+    {"folder_the_viewer_cannot_write_with_a_wal_left_is_viewed_as_checkpointed", true, true, {"t"}},
+};
+
+class SqliteWal : public testing::TestWithParam<WalCase> {};
+
+void RunOn(sqlite3 *db, const char *sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK); }
+
+TEST_P(SqliteWal, is_viewed_and_the_folder_stays_as_it_was) {
+    const WalCase &c = GetParam();
+    if (c.unwritableFolder && geteuid() != 0) GTEST_SKIP() << "needs a second user";
+    TempDirectory directory("korvo-wal"), source("korvo-wal-source");
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open((source.path() + "/db").c_str(), &writer), SQLITE_OK);
+    RunOn(writer, "PRAGMA journal_mode = WAL; CREATE TABLE t (a INTEGER); PRAGMA wal_checkpoint(TRUNCATE)");
+    auto copy = [&](const char *suffix) {
+        std::ifstream in(source.path() + "/db" + suffix, std::ios::binary);
+        std::ofstream(directory.path() + "/db" + suffix, std::ios::binary) << in.rdbuf();
+    };
+    if (c.walLeft) {
+        RunOn(writer, "PRAGMA wal_autocheckpoint = 0; CREATE TABLE u (b TEXT)");
+        copy("-wal");
+    }
+    copy("");  // while the writer holds it: as a writer that was killed leaves it
+    sqlite3_close(writer);
+    chmod((directory.path() + "/db").c_str(), 0644);
+    if (c.unwritableFolder) chmod(directory.path().c_str(), 0555);
+    std::vector<std::string> before;
+    for (const auto &entry : std::filesystem::directory_iterator(directory.path()))
+        before.push_back(entry.path().filename().string());
+    std::sort(before.begin(), before.end());
+
+    // In a child, which may give up root.
+    int seen[2];
+    ASSERT_EQ(pipe(seen), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (c.unwritableFolder && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        std::string text;
+        int handle = ConnectServer(("sqlite:" + directory.path()).c_str());
+        if (handle < 0 || SelectDatabase(handle, "db") != 0) {
+            text = "!" + ErrorText();
+        } else {
+            std::vector<std::string> names = FetchNames(ListTables(handle));
+            std::sort(names.begin(), names.end());
+            for (const std::string &name : names) text += name + "\n";
+            if (!ErrorText().empty()) text += "!" + ErrorText();
+            CloseServer(handle);
+        }
+        ssize_t written = write(seen[1], text.data(), text.size());
+        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(seen[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = read(seen[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+    close(seen[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    chmod(directory.path().c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string expected;
+    for (const std::string &table : c.tables) expected += table + "\n";
+    EXPECT_EQ(text, expected);
+    std::vector<std::string> after;
+    for (const auto &entry : std::filesystem::directory_iterator(directory.path()))
+        after.push_back(entry.path().filename().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqliteWal, testing::ValuesIn(kWalCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Schemas that SQLite reads by recursion, as deep as the file asks.  The
 // library is called from a thread with a small stack, as a program's

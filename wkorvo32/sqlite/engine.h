@@ -31,11 +31,20 @@ void RunOnDeepStack(const std::function<void()> &work);
 size_t MaxExpandedViews();
 
 // files.cpp
-enum class FileKind { kNoFile, kNotSqlite, kSqlite };
+enum class FileKind { kNoFile, kNotSqlite, kSqlite, kSqliteWal };
 // What is at the path, read through a descriptor that never blocks and
 // never follows a final link: a plain SQLite file, another plain file, or
-// anything else (nothing, a link, a FIFO, a device, a directory).
+// anything else (nothing, a link, a FIFO, a device, a directory).  A
+// database in WAL mode is kSqliteWal.
 FileKind CheckDatabaseFile(const std::string &path);
+// Whether a database in WAL mode is viewed as immutable, so that viewing
+// it leaves its folder as it was: when it has neither a WAL nor a shared
+// memory file (no writer has it open, and all of it is in the file), or
+// when the folder cannot be written and SQLite could not make the shared
+// memory file that reading the WAL needs.
+bool ViewAsImmutable(const std::string &directory, const std::string &path);
+// The URI that opens the file as immutable.
+std::string ImmutableUri(const std::string &path);
 // Makes every file SQLite opens pass the same test; at the first connection.
 void GuardSqliteOpens();
 

@@ -19,7 +19,8 @@ public:
 
     bool Next(std::string &name) override {
         while (dirent *entry = readdir(directory_.get())) {
-            if (CheckDatabaseFile(path_ + "/" + entry->d_name) != FileKind::kSqlite) continue;
+            FileKind kind = CheckDatabaseFile(path_ + "/" + entry->d_name);
+            if (kind != FileKind::kSqlite && kind != FileKind::kSqliteWal) continue;
             name = entry->d_name;
             return true;
         }

@@ -62,6 +62,18 @@ TEST_F(ScaleTest, resizing_keeps_the_scaled_surface_at_twice_the_size) {
     EXPECT_EQ(c.surface.scaled->height, 60);
 }
 
+// A window sized to no width, then shown again (a dialog resized to 0
+// and minimized): the surface has no rows to keep.
+TEST_F(ScaleTest, a_surface_of_no_width_grows_back_filled) {
+    Canvas c(60, 40);
+    c.surface.Resize(0, 50, kWhite);
+    EXPECT_EQ(c.surface.width, 0);
+    c.surface.Resize(20, 50, kBlack);
+    ASSERT_EQ(c.surface.width, 20);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 20; ++x) ASSERT_EQ(c.surface.Row(y)[x], kBlack) << x << "," << y;
+}
+
 struct TextCase {
     const char *name;
     std::string text;

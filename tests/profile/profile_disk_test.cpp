@@ -97,6 +97,17 @@ TEST_F(ProfileTest, profile_rewrite_keeps_permissions) {
     EXPECT_EQ(Entries(root_), std::vector<std::string>{"KORVO.INI"});
 }
 
+// A link of the user's own to a file not made yet, in a folder of the
+// user's own (as dotfile managers leave them): the save makes the file
+// there and the link stays.
+TEST_F(ProfileTest, profile_own_dangling_link_makes_its_target) {
+    std::filesystem::create_directory(Path("dotfiles"));
+    ASSERT_EQ(symlink("dotfiles/korvo.ini", Path("KORVO.INI").c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileStringA("Server", "IP", "b", "KORVO.INI"));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("KORVO.INI")));
+    EXPECT_EQ(Load(Path("dotfiles/korvo.ini")), "[Server]\nIP=b\n");
+}
+
 TEST_F(ProfileTest, profile_symbolic_link_updated_at_target) {
     std::filesystem::create_directory(Path("real"));
     Store(Path("real/target.ini"), "[Server]\nIP=a\n");
@@ -220,6 +231,38 @@ const RefusedSaveCase kRefusedSaves[] = {
          GiveTo(root, kNobody, kNobody);
          GiveTo(root + "/KORVO.INI", kNobody, kNobody);
          return file;
+     },
+     ERROR_ACCESS_DENIED},
+    // Links another user planted in a folder both may write (as a shared
+    // Windows directory is): never followed, whether their target exists
+    // or not, nor replaced.
+    {"dangling_link_another_user_planted", true, {}, false,
+     [](const std::string &root) {
+         chmod(root.c_str(), 01777);
+         symlink("planted.ini", (root + "/KORVO.INI").c_str());
+         GiveTo(root + "/KORVO.INI", kNobody, kNobody);
+         ProfileTest::Store(root + "/notes.txt", kOld);
+         return root + "/notes.txt";  // and no planted.ini appears beside it
+     },
+     ERROR_ACCESS_DENIED},
+    {"link_another_user_planted_to_a_file_of_the_users", true, {}, false,
+     [](const std::string &root) {
+         chmod(root.c_str(), 01777);
+         std::string file = root + "/mine.ini";
+         ProfileTest::Store(file, kOld);
+         symlink("mine.ini", (root + "/KORVO.INI").c_str());
+         GiveTo(root + "/KORVO.INI", kNobody, kNobody);
+         return file;
+     },
+     ERROR_ACCESS_DENIED},
+    // The user's own link to no file yet, into a folder of another user's.
+    {"own_dangling_link_into_a_folder_of_another_user", true, {}, false,
+     [](const std::string &root) {
+         std::filesystem::create_directory(root + "/other");
+         chmod((root + "/other").c_str(), 0777);
+         GiveTo(root + "/other", kNobody, kNobody);
+         symlink("other/made.ini", (root + "/KORVO.INI").c_str());
+         return root + "/other";
      },
      ERROR_ACCESS_DENIED},
     {"file_the_user_may_not_write_in_the_users_directory", true, {true, {}}, false,

@@ -162,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScaleCase{"w32_scale", 0, nullptr, {"W32_SCALE=2"}, 2},
                       ScaleCase{"gdk_scale", 0, nullptr, {"GDK_SCALE=2"}, 2},
                       ScaleCase{"xft_dpi_resource_of_192", 0, "Xft.dpi:\t192", {}, 2},
+                      ScaleCase{"xft_dpi_beyond_every_scale", 0, "Xft.dpi:\t1e300", {}, 4},
+                      ScaleCase{"xft_dpi_infinite", 0, "Xft.dpi:\tinf", {}, 4},
+                      ScaleCase{"xft_dpi_not_a_number", 0, "Xft.dpi:\tnan", {}, 1},
                       ScaleCase{"screen_of_192_dpi", 192, nullptr, {}, 2},
                       ScaleCase{"w32_scale_wins_over_gdk_scale", 0, nullptr, {"W32_SCALE=3", "GDK_SCALE=2"}, 3}),
     [](const ::testing::TestParamInfo<ScaleCase> &info) { return std::string(info.param.name); });

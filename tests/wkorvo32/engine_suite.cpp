@@ -185,6 +185,31 @@ TEST(engine, error_text_is_empty_after_a_listing_that_ended_normally_even_after_
     }
 }
 
+// The bound on a listing's names, made small for the test: a listing of
+// as many names as the bound is whole; one of more is cut there, keeps the
+// names before the cut and says where it was cut.
+TEST(engine, a_listing_beyond_the_names_bound_is_cut_there_with_a_text) {
+    RunSql("CREATE TABLE bounded_1 (id INTEGER); CREATE TABLE bounded_2 (id INTEGER);"
+           "CREATE TABLE bounded_3 (id INTEGER); CREATE TABLE bounded_4 (id INTEGER)");
+    Session session;
+    std::vector<std::string> whole = FetchNames(ListTables(session.handle()));
+    ASSERT_GT(whole.size(), 3u);
+    struct Bound {
+        size_t names;
+        std::string text;
+    } bounds[] = {{whole.size(), ""}, {3, "the listing was cut at 3 names"}};
+    for (const Bound &b : bounds) {
+        setenv("WKORVO32_LISTED_NAMES", std::to_string(b.names).c_str(), 1);
+        std::vector<std::string> listed = FetchNames(ListTables(session.handle()));
+        std::string text = ErrorText();
+        unsetenv("WKORVO32_LISTED_NAMES");
+        EXPECT_EQ(listed, std::vector<std::string>(whole.begin(), whole.begin() + long(b.names))) << b.names;
+        EXPECT_EQ(text, b.text) << b.names;
+    }
+    // The session goes on: the next listing is whole.
+    EXPECT_EQ(FetchNames(ListTables(session.handle())), whole);
+}
+
 TEST(engine, unknown_table_fails_with_the_engine_text) {
     Session session;
     EXPECT_EQ(ListFields(session.handle(), "no_such_table"), nullptr);

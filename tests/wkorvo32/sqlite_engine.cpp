@@ -1,12 +1,15 @@
 // The embedded engine under the shared suite: a directory of SQLite files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -452,6 +455,189 @@ TEST(sqlite_engine, listings_wait_for_a_writer_committing_small_transactions) {
     EXPECT_EQ(failed, 0) << "of " << 2 * rounds << " listings; the last text: " << ErrorText();
     EXPECT_GT(after, before) << "the writer committed during the listings";
 }
+
+// Databases in WAL mode are viewed without a file made or left in their
+// folder, also where the viewer may not write the folder.
+struct WalCase {
+    const char *name;
+    bool unwritableFolder;  // viewed as another user, in a folder of 0555
+    bool walLeft;           // a WAL with a table not yet checkpointed, and no shared memory file
+    std::vector<std::string> tables;
+};
+
+const WalCase kWalCases[] = {
+    {"writable_folder", false, false, {"t"}},
+    {"folder_the_viewer_cannot_write", true, false, {"t"}},
+    // SQLite reads a WAL only through its shared memory file, which it
+    // cannot make here: the database is viewed as its last checkpoint left
+    // it, without the table only the WAL holds.
+    {"folder_the_viewer_cannot_write_with_a_wal_left_is_viewed_as_checkpointed", true, true, {"t"}},
+};
+
+class SqliteWal : public testing::TestWithParam<WalCase> {};
+
+void RunOn(sqlite3 *db, const char *sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK); }
+
+TEST_P(SqliteWal, is_viewed_and_the_folder_stays_as_it_was) {
+    const WalCase &c = GetParam();
+    if (c.unwritableFolder && geteuid() != 0) GTEST_SKIP() << "needs a second user";
+    TempDirectory directory("korvo-wal"), source("korvo-wal-source");
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open((source.path() + "/db").c_str(), &writer), SQLITE_OK);
+    RunOn(writer, "PRAGMA journal_mode = WAL; CREATE TABLE t (a INTEGER); PRAGMA wal_checkpoint(TRUNCATE)");
+    auto copy = [&](const char *suffix) {
+        std::ifstream in(source.path() + "/db" + suffix, std::ios::binary);
+        std::ofstream(directory.path() + "/db" + suffix, std::ios::binary) << in.rdbuf();
+    };
+    if (c.walLeft) {
+        RunOn(writer, "PRAGMA wal_autocheckpoint = 0; CREATE TABLE u (b TEXT)");
+        copy("-wal");
+    }
+    copy("");  // while the writer holds it: as a writer that was killed leaves it
+    sqlite3_close(writer);
+    chmod((directory.path() + "/db").c_str(), 0644);
+    if (c.unwritableFolder) chmod(directory.path().c_str(), 0555);
+    std::vector<std::string> before;
+    for (const auto &entry : std::filesystem::directory_iterator(directory.path()))
+        before.push_back(entry.path().filename().string());
+    std::sort(before.begin(), before.end());
+
+    // In a child, which may give up root.
+    int seen[2];
+    ASSERT_EQ(pipe(seen), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (c.unwritableFolder && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        std::string text;
+        int handle = ConnectServer(("sqlite:" + directory.path()).c_str());
+        if (handle < 0 || SelectDatabase(handle, "db") != 0) {
+            text = "!" + ErrorText();
+        } else {
+            std::vector<std::string> names = FetchNames(ListTables(handle));
+            std::sort(names.begin(), names.end());
+            for (const std::string &name : names) text += name + "\n";
+            if (!ErrorText().empty()) text += "!" + ErrorText();
+            CloseServer(handle);
+        }
+        ssize_t written = write(seen[1], text.data(), text.size());
+        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(seen[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = read(seen[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+    close(seen[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    chmod(directory.path().c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string expected;
+    for (const std::string &table : c.tables) expected += table + "\n";
+    EXPECT_EQ(text, expected);
+    std::vector<std::string> after;
+    for (const auto &entry : std::filesystem::directory_iterator(directory.path()))
+        after.push_back(entry.path().filename().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqliteWal, testing::ValuesIn(kWalCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Schemas that SQLite reads by recursion, as deep as the file asks.  The
+// library is called from a thread with a small stack, as a program's
+// worker thread may be: SQLite's recursion must not run on it.
+struct DeepSchema {
+    const char *name;
+    std::function<std::string()> sql;
+    const char *viewed;
+    std::string firstField;  // "": viewing fails with `message`
+    std::string message;
+};
+
+std::string ViewChain(int views) {
+    std::string sql = "CREATE TABLE d_0 (a INTEGER);";
+    for (int i = 1; i <= views; ++i)
+        sql += "CREATE VIEW d_" + std::to_string(i) + " AS SELECT a FROM d_" + std::to_string(i - 1) + ";";
+    return sql;
+}
+
+std::string NestedSubqueries(int depth) {
+    std::string select = "SELECT a FROM t";
+    for (int i = 0; i < depth; ++i) select = "SELECT a FROM (" + select + ")";
+    return "CREATE TABLE t (a INTEGER); CREATE VIEW v AS " + select + ";";
+}
+
+std::string GeneratedColumns(int columns) {
+    std::string sql = "CREATE TABLE g (c0 INTEGER";
+    for (int i = 1; i <= columns; ++i)
+        sql += ", c" + std::to_string(i) + " INTEGER AS (c" + std::to_string(i - 1) + " + 1)";
+    return sql + ");";
+}
+
+const DeepSchema kDeepSchemas[] = {
+    {"chain_of_views_viewed_at_its_end", [] { return ViewChain(1500); }, "d_1500", "a", ""},
+    {"chain_of_views_and_a_plain_table_viewed", [] { return ViewChain(1500); }, "d_0", "a", ""},
+    {"view_of_nested_subqueries", [] { return NestedSubqueries(12); }, "v", "a", ""},
+    {"chain_of_generated_columns", [] { return GeneratedColumns(1999); }, "g", "c0", ""},
+};
+
+class SqliteDeepSchema : public testing::TestWithParam<DeepSchema> {};
+
+// What the child saw: the first field's name, or "!" and the error text.
+std::string ViewOnSmallStack(const std::string &directory, const std::string &table) {
+    struct Call {
+        std::string directory, table, seen;
+    } call{directory, table, ""};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 512 * 1024);
+    pthread_t thread;
+    auto body = [](void *argument) -> void * {
+        auto &c = *static_cast<Call *>(argument);
+        int handle = ConnectServer(("sqlite:" + c.directory).c_str());
+        if (handle < 0 || SelectDatabase(handle, "deep") != 0) {
+            c.seen = "!" + ErrorText();
+            return nullptr;
+        }
+        std::vector<Field> fields = FetchFields(ListFields(handle, c.table.c_str()));
+        c.seen = fields.empty() ? "!" + ErrorText() : fields[0].name;
+        CloseServer(handle);
+        return nullptr;
+    };
+    if (pthread_create(&thread, &attributes, body, &call) != 0) return "no thread";
+    pthread_join(thread, nullptr);
+    return call.seen;
+}
+
+TEST_P(SqliteDeepSchema, is_read_or_refused_without_a_crash) {
+    const DeepSchema &c = GetParam();
+    TempDirectory directory("korvo-deep");
+    ExecuteSqlite(directory.path() + "/deep", c.sql());
+    // In a child, so that a crash fails this case alone.
+    int seen[2];
+    ASSERT_EQ(pipe(seen), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string text = ViewOnSmallStack(directory.path(), c.viewed);
+        ssize_t written = write(seen[1], text.data(), text.size());
+        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(seen[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = read(seen[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+    close(seen[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the viewer died of signal " << WTERMSIG(status);
+    EXPECT_EQ(text, c.firstField.empty() ? "!" + c.message : c.firstField);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqliteDeepSchema, testing::ValuesIn(kDeepSchemas),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -22,7 +22,7 @@ namespace {
 
 using Greeting = SilentServer::Greeting;
 
-const char kNoReply[] = "the server did not answer within 30 seconds";
+const char kNoReply[] = "the server did not answer within 10 seconds";
 
 struct SilenceCase {
     const char *name;
@@ -122,6 +122,77 @@ TEST_P(silent_hosts, each_host_waits_its_own_connect_time_out_and_is_named) {
 }
 
 INSTANTIATE_TEST_SUITE_P(wkorvo32, silent_hosts,
+                         testing::Values(SilentHostsCase{"postgresql", ""}, SilentHostsCase{"mariadb", "mariadb://"}),
+                         [](const testing::TestParamInfo<SilentHostsCase> &info) { return info.param.name; });
+
+// A host named three times, beside another: each is tried once, in the
+// order they first stand, and the text names each once.
+class repeated_hosts : public testing::TestWithParam<SilentHostsCase> {};
+
+TEST_P(repeated_hosts, are_tried_once) {
+    auto first = std::make_unique<SilentServer>(Greeting::kNothing);
+    auto second = std::make_unique<SilentServer>(Greeting::kNothing);
+    std::string hosts[] = {"127.0.0.1:" + std::to_string(first->port()), "127.0.0.1:" + std::to_string(second->port())};
+    std::string name = GetParam().scheme + hosts[0] + "," + hosts[0] + "," + hosts[1] + "," + hosts[0];
+    if (std::string(GetParam().scheme) == "postgresql://") name += "/";
+    std::string text;
+    auto attempt = std::async(std::launch::async, [&] {
+        int handle = ConnectServer(name.c_str());
+        text = ErrorText();
+        return handle;
+    });
+    if (attempt.wait_for(std::chrono::seconds(90)) != std::future_status::ready) {
+        first.reset();
+        second.reset();
+        attempt.wait();
+        FAIL() << "ConnectServer was still waiting after 90 s";
+    }
+    EXPECT_EQ(attempt.get(), -1);
+    EXPECT_EQ(text, hosts[0] + ": the server did not answer within 10 seconds; " + hosts[1] +
+                        ": the server did not answer within 10 seconds");
+}
+
+INSTANTIATE_TEST_SUITE_P(wkorvo32, repeated_hosts,
+                         testing::Values(SilentHostsCase{"postgresql", ""},
+                                         SilentHostsCase{"postgresql_uri", "postgresql://"},
+                                         SilentHostsCase{"mariadb", "mariadb://"}),
+                         [](const testing::TestParamInfo<SilentHostsCase> &info) { return info.param.name; });
+
+// A name of eight silent hosts: a further host is tried only while its
+// whole connect time-out fits in the 60 seconds for all of them.  Each
+// silent host takes its 10 s and a little more, so the sixth would start
+// past 50 s: five are tried, and the last three are not even connected to.
+class many_silent_hosts : public testing::TestWithParam<SilentHostsCase> {};
+
+TEST_P(many_silent_hosts, are_tried_while_the_bound_for_all_of_them_lasts) {
+    std::vector<std::unique_ptr<SilentServer>> servers;
+    std::string name = GetParam().scheme;
+    for (int i = 0; i < 8; ++i) {
+        servers.push_back(std::make_unique<SilentServer>(Greeting::kNothing));
+        name += (i > 0 ? "," : "") + std::string("127.0.0.1:") + std::to_string(servers.back()->port());
+    }
+    std::string text;
+    auto attempt = std::async(std::launch::async, [&] {
+        int handle = ConnectServer(name.c_str());
+        text = ErrorText();
+        return handle;
+    });
+    if (attempt.wait_for(std::chrono::seconds(100)) != std::future_status::ready) {
+        servers.clear();
+        attempt.wait();
+        FAIL() << "ConnectServer was still waiting after 100 s";
+    }
+    EXPECT_EQ(attempt.get(), -1);
+    std::vector<int> accepted;
+    for (const auto &server : servers) accepted.push_back(server->accepted());
+    EXPECT_EQ(accepted, (std::vector<int>{1, 1, 1, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(text.rfind("127.0.0.1:" + std::to_string(servers[0]->port()) +
+                             ": the server did not answer within 10 seconds; ", 0),
+              0u)
+        << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(wkorvo32, many_silent_hosts,
                          testing::Values(SilentHostsCase{"postgresql", ""}, SilentHostsCase{"mariadb", "mariadb://"}),
                          [](const testing::TestParamInfo<SilentHostsCase> &info) { return info.param.name; });
 

@@ -1,5 +1,8 @@
 // The ten exported operations.  Each one catches every failure here, at
 // the C boundary, and keeps its text for GetErrorText.
+#include <chrono>
+#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -49,18 +52,63 @@ void ApplyProfile(NetworkTarget &target) {
     if (target.user.empty()) target.user = ServerSetting("Username");
 }
 
+// A host named twice is tried once, where it first stands.
+void DropRepeatedHosts(NetworkTarget &target) {
+    std::vector<NetworkHost> kept;
+    for (NetworkHost &host : target.hosts) {
+        if (host.port.empty()) host.port = target.port;
+        if (std::find(kept.begin(), kept.end(), host) == kept.end()) kept.push_back(std::move(host));
+    }
+    target.hosts = std::move(kept);
+}
+
 std::unique_ptr<Connection> Open(const std::string &serverName) {
     ClaimedName name = ClaimServerName(serverName);
     const EngineDescription &engine = *name.engine;
     if (engine.readsProfile) ApplyProfile(std::get<NetworkTarget>(name.target));
+    if (auto *network = std::get_if<NetworkTarget>(&name.target)) DropRepeatedHosts(*network);
     if (auto *network = std::get_if<NetworkTarget>(&name.target)) network->login = LoginDialog();
     if (engine.connect != nullptr) return engine.connect(name.target);
     return ConnectThroughModule(engine, std::get<NetworkTarget>(name.target));
 }
 
+// A listing of names ends at a bound whatever the server sends: at
+// kListedNames names (some 400 MB in the caller's list at 99 bytes each,
+// twice the tables of the largest catalogs we know), or once it has run
+// kListingSeconds and then waited once more, for at most the engine's own
+// bound on one wait (30 s).  What was listed stays; the text says where
+// the listing was cut.  WKORVO32_LISTED_NAMES sets a smaller count for
+// tests.
+constexpr size_t kListedNames = 4'000'000;
+constexpr auto kListingSeconds = std::chrono::seconds(90);
+
+size_t ListedNamesBound() {
+    const char *asked = std::getenv("WKORVO32_LISTED_NAMES");
+    if (asked == nullptr || *asked == '\0') return kListedNames;
+    char *end = nullptr;
+    unsigned long long n = std::strtoull(asked, &end, 10);
+    return *end == '\0' && n > 0 && n < kListedNames ? size_t(n) : kListedNames;
+}
+
+// A name that holds a NUL byte cannot be told apart from its first part
+// once it is a C string: the listing ends there rather than cut it.
+void RefuseNul(const std::string &name) {
+    size_t nul = name.find('\0');
+    if (nul != std::string::npos)
+        Fail("a listed name holds a NUL byte after \"" + std::string(CutAtCharBoundary(name.substr(0, nul), 60)) +
+             "\"");
+}
+
+// Called with a further name in hand.
+void CheckListingBounds(const KorvoResult &result) {
+    if (result.listed >= result.nameBound || std::chrono::steady_clock::now() - result.started > kListingSeconds)
+        Fail("the listing was cut at " + std::to_string(result.listed) + " names");
+}
+
 ResultHandle NewResult(std::unique_ptr<NameStream> names) {
     auto *result = new KorvoResult;
     result->names = std::move(names);
+    result->nameBound = ListedNamesBound();
     return result;
 }
 
@@ -173,7 +221,14 @@ WKORVO_API Row FetchRow(ResultHandle result) {
     if (result == nullptr || result->ended) return nullptr;
     return Guarded(Row(nullptr), [&]() -> Row {
         if (!result->names) Fail("the result holds fields, not rows");
-        if (!Advance(*result, [&] { return result->names->Next(result->name); })) return nullptr;
+        if (!Advance(*result, [&] {
+                if (!result->names->Next(result->name)) return false;
+                RefuseNul(result->name);
+                CheckListingBounds(*result);
+                return true;
+            }))
+            return nullptr;
+        ++result->listed;
         result->name.resize(CutAtCharBoundary(result->name, kMaxNameBytes).size());
         result->row[0] = result->name.data();
         return result->row;
@@ -184,7 +239,12 @@ WKORVO_API FieldInfo *FetchField(ResultHandle result) {
     if (result == nullptr || result->ended) return nullptr;
     return Guarded(static_cast<FieldInfo *>(nullptr), [&]() -> FieldInfo * {
         if (!result->fields) Fail("the result holds rows, not fields");
-        if (!Advance(*result, [&] { return result->fields->Next(result->record); })) return nullptr;
+        if (!Advance(*result, [&] {
+                if (!result->fields->Next(result->record)) return false;
+                RefuseNul(result->record.name);
+                return true;
+            }))
+            return nullptr;
         FieldRecord &record = result->record;
         record.name.resize(CutAtCharBoundary(record.name, kMaxNameBytes).size());
         result->info.name = record.name.data();

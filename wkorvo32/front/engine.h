@@ -4,6 +4,7 @@
 // at the C boundary and keeps the text for GetErrorText.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -100,6 +101,16 @@ struct HostFailure {
     std::string reason;
 };
 [[noreturn]] void FailEveryHost(const std::vector<HostFailure> &failures);
+
+// A connect over a name's hosts ends within kAllHostsSeconds in all: a
+// further host is tried only while its whole connect time-out still fits,
+// and the others are named as not tried.
+inline constexpr int kAllHostsSeconds = 60;
+inline constexpr char kHostNotTried[] = "not tried: the 60 seconds for all hosts were spent";
+inline bool AnotherHostFits(std::chrono::steady_clock::time_point start, int hostSeconds) {
+    return std::chrono::steady_clock::now() - start + std::chrono::seconds(hostSeconds) <=
+           std::chrono::seconds(kAllHostsSeconds);
+}
 
 // Each engine's own way in (its folder's connect.cpp).
 std::unique_ptr<Connection> ConnectSqlite(const SqliteTarget &target);

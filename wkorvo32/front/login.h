@@ -4,6 +4,7 @@
 // keep what was typed only while the connection needs it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -74,6 +75,17 @@ struct LoginState {
     bool typed = false;
     std::string user;  // as typed into the dialog, else the name's; empty: the engine's default
     int refusals = 0;
+    // The time the user spent in the dialog, which no bound on the
+    // network's waits counts.
+    std::chrono::steady_clock::duration asking{};
 };
+
+// Asks through the state's prompt, adding the time it took to `asking`.
+inline bool AskForPassword(LoginState &login, LoginRequest &request, Secret &password) {
+    auto start = std::chrono::steady_clock::now();
+    bool given = login.prompt(request, password);
+    login.asking += std::chrono::steady_clock::now() - start;
+    return given;
+}
 
 }  // namespace korvo

@@ -2,6 +2,8 @@
 // and the storage for the one Row or FieldInfo the caller may hold.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,11 @@ struct KorvoResult {
     std::unique_ptr<korvo::NameStream> names;
     std::unique_ptr<korvo::FieldStream> fields;
     bool ended = false;
+
+    // How far a listing of names has come, for its bounds (api.cpp).
+    size_t listed = 0;
+    size_t nameBound = 0;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
     std::string name;
     char *row[2] = {nullptr, nullptr};

@@ -53,9 +53,9 @@ private:
 // cluster node and always ready, as is a server that has neither variable.
 // True for a synced cluster node.
 bool RequireSyncedNode(MYSQL *mysql) {
-    if (mysql_query(mysql, "SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_provider_name', 'wsrep_ready')") != 0)
+    if (QueryWhileOpening(mysql, "SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_provider_name', 'wsrep_ready')") != 0)
         FailWith(mysql);
-    MYSQL_RES *status = mysql_store_result(mysql);
+    MYSQL_RES *status = StoreWhileOpening(mysql);
     if (status == nullptr) FailWith(mysql);
     bool clustered = false, ready = false;
     while (MYSQL_ROW row = mysql_fetch_row(status)) {
@@ -137,7 +137,7 @@ SessionPtr OpenSession(const NetworkTarget &target, const NetworkHost &host, Log
             request.user = login.user.empty() ? DefaultUser() : login.user;
             if (refusal == Refusal::kWrongPassword) request.message = failure.text;
             auto typed = std::make_shared<Secret>();
-            if (!login.prompt(request, *typed)) FailFinally(kNoPasswordGiven);
+            if (!AskForPassword(login, request, *typed)) FailFinally(kNoPasswordGiven);
             login.password = std::move(typed);
             login.typed = true;
             login.user = request.user;
@@ -146,8 +146,9 @@ SessionPtr OpenSession(const NetworkTarget &target, const NetworkHost &host, Log
         // On a cluster node each listing first waits until the node has applied
         // what the cluster committed before it (wsrep_sync_wait 1: reads), so
         // that a table made through another node is listed.
-        if (RequireSyncedNode(mysql) && mysql_query(mysql, "SET SESSION wsrep_sync_wait = 1") != 0) FailWith(mysql);
-        if (mysql_query(mysql, "SET SESSION TRANSACTION READ ONLY") != 0) FailWith(mysql);
+        if (RequireSyncedNode(mysql) && QueryWhileOpening(mysql, "SET SESSION wsrep_sync_wait = 1") != 0)
+            FailWith(mysql);
+        if (QueryWhileOpening(mysql, "SET SESSION TRANSACTION READ ONLY") != 0) FailWith(mysql);
         return session;
     }
 }
@@ -184,13 +185,18 @@ std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target) {
     if (target.hosts.size() == 1)
         return std::make_unique<MariadbConnection>(OpenSession(target, target.hosts[0], login));
     std::vector<HostFailure> failures;
+    const auto start = std::chrono::steady_clock::now();
     for (const NetworkHost &host : target.hosts) {
+        NetworkHost shown{host.host, host.port.empty() ? target.port : host.port};
+        if (shown.port.empty()) shown.port = std::to_string(kDefaultPort);
+        if (!AnotherHostFits(start + login.asking, kConnectSeconds)) {
+            failures.push_back({HostLabel(shown), kHostNotTried});
+            continue;
+        }
         try {
             return std::make_unique<MariadbConnection>(OpenSession(target, host, login));
         } catch (const Failure &failure) {
             if (failure.final) throw;
-            NetworkHost shown{host.host, host.port.empty() ? target.port : host.port};
-            if (shown.port.empty()) shown.port = std::to_string(kDefaultPort);
             failures.push_back({HostLabel(shown), ReasonOf(failure.text)});
         }
     }

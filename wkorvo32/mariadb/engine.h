@@ -37,6 +37,11 @@ constexpr unsigned int kReplySeconds = 30;
 std::string NoAnswerWithin(int seconds);
 // mysql_real_connect within the connect time-out, whatever the option files say.
 void ConnectWithin(MYSQL *mysql, const char *host, const char *user, const char *password, unsigned int port);
+// mysql_query and mysql_store_result for the session's first commands,
+// within what is left of that connect time-out: a host that logs the
+// client in and then goes silent costs no more.
+int QueryWhileOpening(MYSQL *mysql, const char *sql);
+MYSQL_RES *StoreWhileOpening(MYSQL *mysql);
 
 // errors.cpp: a reply time-out is reported as such.
 [[noreturn]] void FailWith(MYSQL *mysql);

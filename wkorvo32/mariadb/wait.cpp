@@ -5,6 +5,7 @@
 // non-blocking calls and waits on the socket here, with its own deadline.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include "front/socket_wait.h"
@@ -39,7 +40,43 @@ int Wait(MYSQL *mysql, int asked, Clock::time_point deadline) {
     }
 }
 
+// The deadline of the connect last made on this thread, which the
+// session's first commands keep to.
+thread_local Clock::time_point openingDeadline;
+
+// Told of the time-out, the library ends the command and the connection.
+[[noreturn]] void FailUnanswered() { Fail(NoAnswerWithin(kConnectSeconds)); }
+
 }  // namespace
+
+int QueryWhileOpening(MYSQL *mysql, const char *sql) {
+    int failed = 0;
+    int asked = mysql_real_query_start(&failed, mysql, sql, static_cast<unsigned long>(std::strlen(sql)));
+    while (asked != 0) {
+        int events = Wait(mysql, asked, openingDeadline);
+        if (events == MYSQL_WAIT_TIMEOUT && Clock::now() >= openingDeadline) {
+            mysql_real_query_cont(&failed, mysql, MYSQL_WAIT_TIMEOUT);
+            FailUnanswered();
+        }
+        asked = mysql_real_query_cont(&failed, mysql, events);
+    }
+    return failed;
+}
+
+MYSQL_RES *StoreWhileOpening(MYSQL *mysql) {
+    MYSQL_RES *result = nullptr;
+    int asked = mysql_store_result_start(&result, mysql);
+    while (asked != 0) {
+        int events = Wait(mysql, asked, openingDeadline);
+        if (events == MYSQL_WAIT_TIMEOUT && Clock::now() >= openingDeadline) {
+            mysql_store_result_cont(&result, mysql, MYSQL_WAIT_TIMEOUT);
+            if (result != nullptr) mysql_free_result(result);
+            FailUnanswered();
+        }
+        asked = mysql_store_result_cont(&result, mysql, events);
+    }
+    return result;
+}
 
 std::string NoAnswerWithin(int seconds) {
     return "the server did not answer within " + std::to_string(seconds) + " seconds";
@@ -48,6 +85,7 @@ std::string NoAnswerWithin(int seconds) {
 void ConnectWithin(MYSQL *mysql, const char *host, const char *user, const char *password, unsigned int port) {
     mysql_optionsv(mysql, MYSQL_OPT_NONBLOCK, 0);
     Clock::time_point deadline = Clock::now() + std::chrono::seconds(kConnectSeconds);
+    openingDeadline = deadline;
     MYSQL *connected = nullptr;
     int asked = mysql_real_connect_start(&connected, mysql, host, user, password, nullptr, port, nullptr, 0);
     while (asked != 0) {

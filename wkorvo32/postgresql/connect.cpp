@@ -109,6 +109,7 @@ std::vector<Attempt> FromTarget(const NetworkTarget &target, LoginState &login) 
         Fail("the server name gives " + std::to_string(ports.size()) + " ports for " + std::to_string(count) +
              " hosts");
     std::vector<Attempt> attempts;
+    std::vector<std::string> places;  // a host named twice is tried once
     for (size_t i = 0; i < count; ++i) {
         Attempt attempt{"", shared};
         NetworkHost host;
@@ -120,6 +121,9 @@ std::vector<Attempt> FromTarget(const NetworkTarget &target, LoginState &login) 
         if (host.port.empty()) host.port = target.port;
         if (!host.port.empty()) Set(attempt.parameters, "port", host.port);
         attempt.label = HostLabel(host);
+        std::string place = attempt.label + (addresses.empty() ? "" : " " + addresses[i]);
+        if (std::find(places.begin(), places.end(), place) != places.end()) continue;
+        places.push_back(std::move(place));
         attempts.push_back(std::move(attempt));
     }
     return attempts;
@@ -231,7 +235,7 @@ SessionPtr LogIn(Parameters parameters, LoginState &login) {
             if (login.typed && ++login.refusals >= kPasswordTries) FailFinally(wanted.text);
             LoginRequest request = wanted.request;
             auto typed = std::make_shared<Secret>();
-            if (!login.prompt(request, *typed)) FailFinally(kNoPasswordGiven);
+            if (!AskForPassword(login, request, *typed)) FailFinally(kNoPasswordGiven);
             login.password = std::move(typed);
             login.typed = true;
             if (!request.user.empty()) login.user = request.user;
@@ -253,7 +257,12 @@ SessionPtr OpenFirstOf(std::vector<Attempt> attempts, LoginState &login) {
 
     std::vector<HostFailure> failures;
     SessionPtr fallback;
+    const auto start = std::chrono::steady_clock::now();
     for (const Attempt &attempt : attempts) {
+        if (!AnotherHostFits(start + login.asking, kConnectSeconds)) {
+            failures.push_back({attempt.label, kHostNotTried});
+            continue;
+        }
         try {
             SessionPtr session = LogIn(attempt.parameters, login);
             if (!preferStandby || InHotStandby(*session)) return session;
@@ -307,6 +316,7 @@ private:
 }  // namespace
 
 SessionPtr OpenSession(const Parameters &parameters, const std::shared_ptr<Secret> &password) {
+    OpeningSession opening;
     std::vector<const char *> keywords;
     std::vector<const char *> values;
     for (const auto &parameter : parameters) {

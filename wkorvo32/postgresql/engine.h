@@ -88,6 +88,16 @@ constexpr int kReplySeconds = 30;
 // Sets *encrypted once the link is over TLS, which a failed login no
 // longer tells.
 void FinishConnecting(PGconn *conn, bool *encrypted = nullptr);
+// While one lives on the thread, the waits for replies end by the
+// deadline of the connect it saw finish: a host that logs the client in
+// and then goes silent costs the connect time-out, not a reply's.
+class OpeningSession {
+public:
+    OpeningSession();
+    ~OpeningSession();
+    OpeningSession(const OpeningSession &) = delete;
+    OpeningSession &operator=(const OpeningSession &) = delete;
+};
 // Sends what the command just queued and returns its last result.
 QueryResult AwaitReply(PGconn *conn);
 // Sends what the command just queued and returns its next result;

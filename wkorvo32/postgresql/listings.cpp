@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "postgresql/copy_row.h"
 #include "postgresql/engine.h"
 #include "postgresql/queries.h"
 #include "wkorvo32.h"
@@ -216,7 +217,7 @@ public:
         if (held_) {
             if (heldAt_ < held_->size()) {
                 const std::string &row = (*held_)[heldAt_++];
-                Split(row.data(), row.size(), '\0');
+                row_.Split(row.data(), row.size(), '\0');
                 return true;
             }
             held_.reset();
@@ -236,7 +237,7 @@ public:
             throw;
         }
         if (length > 0) {
-            Parse(size_t(length));
+            row_.Parse(copyRow_, size_t(length));
             return true;
         }
         copyRow_ = nullptr;
@@ -246,12 +247,7 @@ public:
         return false;
     }
 
-    std::string_view Column(int column) const {
-        size_t at = size_t(column);
-        if (at >= ends_.size()) return {};
-        size_t start = at == 0 ? 0 : ends_[at - 1] + 1;
-        return {text_ + start, ends_[at] - start};
-    }
+    std::string_view Column(int column) const { return row_.Column(size_t(column)); }
 
     // Takes in every row still on its way, for another command: each row
     // its columns' texts, with a NUL between (no name holds one).
@@ -261,7 +257,7 @@ public:
         try {
             while (Next()) {
                 std::string &row = rows->emplace_back();
-                for (size_t column = 0; column < ends_.size(); ++column) {
+                for (size_t column = 0; column < row_.Columns(); ++column) {
                     if (column > 0) row += '\0';
                     row += Column(int(column));
                 }
@@ -279,74 +275,10 @@ private:
         if (session_->pending == this) session_->pending = nullptr;
     }
 
-    // The columns of a row whose texts are separated by separator.
-    void Split(const char *text, size_t length, char separator) {
-        text_ = text;
-        ends_.clear();
-        for (const char *at = text, *end = text + length;;) {
-            const char *found = static_cast<const char *>(std::memchr(at, separator, size_t(end - at)));
-            if (found == nullptr) {
-                ends_.push_back(length);
-                return;
-            }
-            ends_.push_back(size_t(found - text));
-            at = found + 1;
-        }
-    }
-
-    // copyRow_ in COPY's text form: columns separated by tabs, ended by a
-    // newline, a backslash before an escaped character.  Read in place
-    // unless it has an escape; else unescaped into line_, with a NUL after
-    // each column but the last.
-    void Parse(size_t length) {
-        const char *row = copyRow_;
-        if (length > 0 && row[length - 1] == '\n') --length;
-        if (std::memchr(row, '\\', length) == nullptr) {
-            Split(row, length, '\t');
-            return;
-        }
-        line_.clear();
-        ends_.clear();
-        for (size_t i = 0; i < length; ++i) {
-            char c = row[i];
-            if (c == '\t') {
-                ends_.push_back(line_.size());
-                c = '\0';
-            } else if (c == '\\' && i + 1 < length) {
-                c = Unescaped(row, length, ++i);
-            }
-            line_ += c;
-        }
-        ends_.push_back(line_.size());
-        text_ = line_.data();
-    }
-
-    // The character that the escape at row[i] stands for; i ends on its
-    // last character.
-    static char Unescaped(const char *row, size_t length, size_t &i) {
-        auto octal = [](char c) { return c >= '0' && c <= '7'; };
-        switch (row[i]) {
-            case 'b': return '\b';
-            case 'f': return '\f';
-            case 'n': return '\n';
-            case 'r': return '\r';
-            case 't': return '\t';
-            case 'v': return '\v';
-            default: break;
-        }
-        if (!octal(row[i])) return row[i];
-        int value = row[i] - '0';
-        for (int digits = 1; digits < 3 && i + 1 < length && octal(row[i + 1]); ++digits)
-            value = value * 8 + (row[++i] - '0');
-        return char(value);
-    }
-
     SessionPtr session_;
     bool open_ = false;
     char *copyRow_ = nullptr;   // the row as libpq gave it
-    std::string line_;          // the row unescaped, when it had an escape
-    const char *text_ = "";     // the current row's columns, one of the above or a held row
-    std::vector<size_t> ends_;  // where each column of text_ ends
+    CopyRow row_;  // the current row, libpq's or a held one
     std::unique_ptr<std::vector<std::string>> held_;  // rows taken in for another command
     size_t heldAt_ = 0;
     std::string failure_;
@@ -441,8 +373,13 @@ public:
     const Schema *SchemaOf(std::string_view oid) {
         if (oid.empty()) return common_;
         if (last_ != nullptr && oid == lastOid_) return last_;
-        long long number = 0;
-        std::from_chars(oid.data(), oid.data() + oid.size(), number);
+        // An oid is a number from 0 to 2^32 - 1; anything else is a reply
+        // that cannot be read, not a schema made since.
+        uint32_t number = 0;
+        auto [end, error] = std::from_chars(oid.data(), oid.data() + oid.size(), number);
+        if (error != std::errc() || end != oid.data() + oid.size())
+            Fail("the server listed a table with a schema oid that is not one: \"" +
+                 std::string(oid.substr(0, 40)) + "\"");
         auto found = schemas_.find(number);
         lastOid_.assign(oid);
         last_ = found == schemas_.end() ? nullptr : &found->second;

@@ -19,6 +19,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The deadline a wait for a reply has, and the seconds it stands for.
+struct Bound {
+    Clock::time_point deadline;
+    int seconds;
+};
+
+// The session being opened on this thread (OpeningSession): from the
+// start of its connect, the connect time-out bounds every wait.
+struct Opening {
+    bool active = false;
+    Bound bound{Clock::time_point::max(), kConnectSeconds};
+};
+thread_local Opening opening;
+
+Bound ReplyBound() {
+    Bound reply{Clock::now() + std::chrono::seconds(kReplySeconds), kReplySeconds};
+    return opening.active && opening.bound.deadline < reply.deadline ? opening.bound : reply;
+}
+
 std::string NoAnswerWithin(int seconds) {
     return "the server did not answer within " + std::to_string(seconds) + " seconds";
 }
@@ -57,20 +76,20 @@ bool Ready(PGconn *conn, int events, Clock::time_point deadline) {
 }
 
 // Sends what the last command left in libpq's buffer.
-void Flush(PGconn *conn, Clock::time_point deadline) {
+void Flush(PGconn *conn, const Bound &bound) {
     for (;;) {
         int left = PQflush(conn);
         if (left <= 0) return;  // sent, or failed: the result says which
-        if (!Ready(conn, kSocketRead | kSocketWrite, deadline)) GiveUp(conn, kReplySeconds);
+        if (!Ready(conn, kSocketRead | kSocketWrite, bound.deadline)) GiveUp(conn, bound.seconds);
         if (PQconsumeInput(conn) == 0) return;
     }
 }
 
 // Reads until the next result is whole, or the connection has failed
 // (PQgetResult then says so).
-void ReadWhileBusy(PGconn *conn, Clock::time_point deadline) {
+void ReadWhileBusy(PGconn *conn, const Bound &bound) {
     while (PQisBusy(conn)) {
-        if (!Ready(conn, kSocketRead, deadline)) GiveUp(conn, kReplySeconds);
+        if (!Ready(conn, kSocketRead, bound.deadline)) GiveUp(conn, bound.seconds);
         if (PQconsumeInput(conn) == 0) return;
     }
 }
@@ -97,6 +116,7 @@ void FinishConnecting(PGconn *conn, bool *encrypted) {
     if (PQstatus(conn) == CONNECTION_BAD) FailWith(conn, nullptr);
     int seconds = ConnectSeconds(conn);
     Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+    if (opening.active) opening.bound = {deadline, seconds};
     PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
     while (polling != PGRES_POLLING_OK) {
         if (polling == PGRES_POLLING_FAILED) FailWith(conn, nullptr);
@@ -111,13 +131,17 @@ void FinishConnecting(PGconn *conn, bool *encrypted) {
     if (PQsetnonblocking(conn, 1) != 0) FailWith(conn, nullptr);
 }
 
+OpeningSession::OpeningSession() { opening = Opening{true, {Clock::time_point::max(), kConnectSeconds}}; }
+
+OpeningSession::~OpeningSession() { opening = Opening{}; }
+
 QueryResult AwaitReply(PGconn *conn) {
-    Clock::time_point deadline = Clock::now() + std::chrono::seconds(kReplySeconds);
-    Flush(conn, deadline);
+    Bound bound = ReplyBound();
+    Flush(conn, bound);
     // As PQexec does: the last result stands for the command.
     QueryResult last;
     for (;;) {
-        ReadWhileBusy(conn, deadline);
+        ReadWhileBusy(conn, bound);
         PGresult *result = PQgetResult(conn);
         if (result == nullptr) return last;
         last.reset(result);
@@ -125,18 +149,18 @@ QueryResult AwaitReply(PGconn *conn) {
 }
 
 QueryResult AwaitResult(PGconn *conn) {
-    Clock::time_point deadline = Clock::now() + std::chrono::seconds(kReplySeconds);
-    Flush(conn, deadline);
-    ReadWhileBusy(conn, deadline);
+    Bound bound = ReplyBound();
+    Flush(conn, bound);
+    ReadWhileBusy(conn, bound);
     return QueryResult(PQgetResult(conn));
 }
 
 int AwaitCopyRow(PGconn *conn, char **row) {
     int length = PQgetCopyData(conn, row, 1);
     if (length != 0) return length;  // most rows are already in: no clock read
-    Clock::time_point deadline = Clock::now() + std::chrono::seconds(kReplySeconds);
+    Bound bound = ReplyBound();
     for (;;) {
-        if (!Ready(conn, kSocketRead, deadline)) GiveUp(conn, kReplySeconds);
+        if (!Ready(conn, kSocketRead, bound.deadline)) GiveUp(conn, bound.seconds);
         if (PQconsumeInput(conn) == 0) return -2;
         length = PQgetCopyData(conn, row, 1);
         if (length != 0) return length;

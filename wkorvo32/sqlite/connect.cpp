@@ -41,9 +41,16 @@ public:
         if (kind == FileKind::kNoFile) Fail("no such database: " + name);
         if (kind == FileKind::kNotSqlite) Fail("file is not a database: " + name);
 
+        // Read-only, and for a database in WAL mode immutable where that
+        // leaves the folder as it was (files.cpp says when).
         sqlite3 *raw = nullptr;
-        int status = sqlite3_open_v2(path.c_str(), &raw,
-                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
+        int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+        std::string target = path;
+        if (kind == FileKind::kSqliteWal && ViewAsImmutable(directory_, path)) {
+            target = ImmutableUri(path);
+            flags |= SQLITE_OPEN_URI;
+        }
+        int status = sqlite3_open_v2(target.c_str(), &raw, flags, nullptr);
         Database opened(raw, sqlite3_close_v2);
         if (status != SQLITE_OK) FailWith(raw);
         sqlite3_extended_result_codes(raw, 1);

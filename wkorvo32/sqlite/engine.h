@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,12 +23,28 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 [[noreturn]] void FailWith(sqlite3 *db);
 [[noreturn]] void FailNoDatabase();
 
+// deep_stack.cpp
+// Runs the work on a thread with a large stack of its own and passes on
+// what it throws.  The views a file may hold for it: a chain of views is
+// expanded by recursion, each view one level.
+void RunOnDeepStack(const std::function<void()> &work);
+size_t MaxExpandedViews();
+
 // files.cpp
-enum class FileKind { kNoFile, kNotSqlite, kSqlite };
+enum class FileKind { kNoFile, kNotSqlite, kSqlite, kSqliteWal };
 // What is at the path, read through a descriptor that never blocks and
 // never follows a final link: a plain SQLite file, another plain file, or
-// anything else (nothing, a link, a FIFO, a device, a directory).
+// anything else (nothing, a link, a FIFO, a device, a directory).  A
+// database in WAL mode is kSqliteWal.
 FileKind CheckDatabaseFile(const std::string &path);
+// Whether a database in WAL mode is viewed as immutable, so that viewing
+// it leaves its folder as it was: when it has neither a WAL nor a shared
+// memory file (no writer has it open, and all of it is in the file), or
+// when the folder cannot be written and SQLite could not make the shared
+// memory file that reading the WAL needs.
+bool ViewAsImmutable(const std::string &directory, const std::string &path);
+// The URI that opens the file as immutable.
+std::string ImmutableUri(const std::string &path);
 // Makes every file SQLite opens pass the same test; at the first connection.
 void GuardSqliteOpens();
 

@@ -55,9 +55,47 @@ FileKind CheckDatabaseFile(const std::string &path) {
         ssize_t got = read(fd, header, sizeof header);
         bool sqlite = got == static_cast<ssize_t>(sizeof header) && std::memcmp(header, kHeader, sizeof header) == 0;
         kind = sqlite ? FileKind::kSqlite : FileKind::kNotSqlite;
+        // The page size (bytes 16 and 17), then the file format's write and
+        // read versions: 2 for WAL.
+        unsigned char next[4];
+        if (sqlite && read(fd, next, 4) == 4 && next[2] == 2 && next[3] == 2) kind = FileKind::kSqliteWal;
     }
     close(fd);
     return kind;
+}
+
+namespace {
+
+bool Exists(const std::string &path) {
+    struct stat info;
+#ifdef _WIN32
+    return stat(path.c_str(), &info) == 0;
+#else
+    return lstat(path.c_str(), &info) == 0;
+#endif
+}
+
+}  // namespace
+
+bool ViewAsImmutable(const std::string &directory, const std::string &path) {
+    bool wal = Exists(path + "-wal"), shm = Exists(path + "-shm");
+    if (!wal && !shm) return true;
+    return !shm && access(directory.c_str(), W_OK) != 0;
+}
+
+std::string ImmutableUri(const std::string &path) {
+    std::string uri = "file:";
+    const char *hex = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += char(c);
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 void GuardSqliteOpens() {

@@ -19,7 +19,8 @@ public:
 
     bool Next(std::string &name) override {
         while (dirent *entry = readdir(directory_.get())) {
-            if (CheckDatabaseFile(path_ + "/" + entry->d_name) != FileKind::kSqlite) continue;
+            FileKind kind = CheckDatabaseFile(path_ + "/" + entry->d_name);
+            if (kind != FileKind::kSqlite && kind != FileKind::kSqliteWal) continue;
             name = entry->d_name;
             return true;
         }
@@ -152,27 +153,49 @@ bool HasKeyIndex(sqlite3 *db, const std::string &table) {
 
 }  // namespace
 
-std::unique_ptr<FieldStream> ListFieldsOf(const Database &db, const std::string &table) {
-    // The key column of an ordinary table stored with a rowid aliases the
-    // rowid unless the key has an index of its own; a view, a virtual
-    // table and a table WITHOUT ROWID have no alias.
-    Statement listed = PreparePragma(db.get(), "PRAGMA main.table_list(%Q)", table);
-    int status = sqlite3_step(listed.get());
-    if (status != SQLITE_ROW && status != SQLITE_DONE) FailWith(db.get());
-    bool keyAliasesRowid = false;
-    if (status == SQLITE_ROW) {
-        const unsigned char *type = sqlite3_column_text(listed.get(), 2);
-        bool ordinary = type != nullptr && std::strcmp(reinterpret_cast<const char *>(type), "table") == 0;
-        bool withoutRowid = sqlite3_column_int(listed.get(), 4) != 0;
-        keyAliasesRowid = ordinary && !withoutRowid && !HasKeyIndex(db.get(), table);
-    }
+namespace {
 
-    Statement columns = PreparePragma(db.get(), "PRAGMA main.table_xinfo(%Q)", table);
-    // Every table and view has a column, so no first row means no table.
-    status = sqlite3_step(columns.get());
-    if (status == SQLITE_DONE) Fail("no such table: " + table);
-    if (status != SQLITE_ROW) FailWith(db.get());
-    return std::make_unique<TableFields>(db, std::move(columns), keyAliasesRowid);
+// A chain of views is no longer than the views the file holds; a file of
+// more than the deep stack can expand is refused before SQLite tries.
+void CheckViewCount(sqlite3 *db) {
+    Statement counted = Prepare(db, "SELECT count(*) FROM main.sqlite_schema WHERE type = 'view'");
+    if (sqlite3_step(counted.get()) != SQLITE_ROW) FailWith(db);
+    auto views = static_cast<size_t>(sqlite3_column_int64(counted.get(), 0));
+    if (views > MaxExpandedViews())
+        Fail("the database holds " + std::to_string(views) + " views, more than the " +
+             std::to_string(MaxExpandedViews()) + " whose chains can be followed");
+}
+
+}  // namespace
+
+std::unique_ptr<FieldStream> ListFieldsOf(const Database &db, const std::string &table) {
+    CheckViewCount(db.get());
+    std::unique_ptr<FieldStream> fields;
+    // Preparing the listings expands the views they name, and SQLite
+    // works out every view's columns for the table list.
+    RunOnDeepStack([&] {
+        // The key column of an ordinary table stored with a rowid aliases the
+        // rowid unless the key has an index of its own; a view, a virtual
+        // table and a table WITHOUT ROWID have no alias.
+        Statement listed = PreparePragma(db.get(), "PRAGMA main.table_list(%Q)", table);
+        int status = sqlite3_step(listed.get());
+        if (status != SQLITE_ROW && status != SQLITE_DONE) FailWith(db.get());
+        bool keyAliasesRowid = false;
+        if (status == SQLITE_ROW) {
+            const unsigned char *type = sqlite3_column_text(listed.get(), 2);
+            bool ordinary = type != nullptr && std::strcmp(reinterpret_cast<const char *>(type), "table") == 0;
+            bool withoutRowid = sqlite3_column_int(listed.get(), 4) != 0;
+            keyAliasesRowid = ordinary && !withoutRowid && !HasKeyIndex(db.get(), table);
+        }
+
+        Statement columns = PreparePragma(db.get(), "PRAGMA main.table_xinfo(%Q)", table);
+        // Every table and view has a column, so no first row means no table.
+        status = sqlite3_step(columns.get());
+        if (status == SQLITE_DONE) Fail("no such table: " + table);
+        if (status != SQLITE_ROW) FailWith(db.get());
+        fields = std::make_unique<TableFields>(db, std::move(columns), keyAliasesRowid);
+    });
+    return fields;
 }
 
 }  // namespace korvo::sqlite

@@ -64,7 +64,7 @@ void Surface::Resize(int newWidth, int newHeight, Pixel fill) {
     for (int y = 0; y < newHeight && newWidth > 0; ++y) {
         Pixel *to = resized.data() + size_t(y) * size_t(newWidth);
         int filled = 0;
-        if (y < keepHeight) {
+        if (y < keepHeight && keepWidth > 0) {  // a surface of no width has no rows
             std::memcpy(to, Row(y), size_t(keepWidth) * sizeof(Pixel));
             filled = keepWidth;
         }

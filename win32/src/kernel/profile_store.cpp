@@ -88,7 +88,11 @@ std::string BaseOf(const std::string &path) {
 
 // The path a write must replace: a symbolic link is followed to its
 // target, which may itself not exist yet.  `throughLink` tells whether
-// there was a link.
+// there was a link.  Only the user's own links are followed: another
+// user who may write the folder could plant one to make the save create
+// or change a file of their choosing.  A link of the user's own to no
+// file yet is followed only into a folder of the user's own, where the
+// new file is made.
 bool FollowLinks(const std::string &path, std::string *target, bool *throughLink, DWORD *error) {
     std::string current = path;
     *throughLink = false;
@@ -99,12 +103,22 @@ bool FollowLinks(const std::string &path, std::string *target, bool *throughLink
                 *error = ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
                 return false;
             }
+            struct stat folder;
+            if (*throughLink &&
+                (stat(DirectoryOf(current).c_str(), &folder) != 0 || folder.st_uid != geteuid())) {
+                *error = ERROR_ACCESS_DENIED;
+                return false;
+            }
             *target = current;
             return true;
         }
         if (!S_ISLNK(st.st_mode)) {
             *target = current;
             return true;
+        }
+        if (st.st_uid != geteuid()) {
+            *error = ERROR_ACCESS_DENIED;
+            return false;
         }
         std::vector<char> link(4096);
         ssize_t n;

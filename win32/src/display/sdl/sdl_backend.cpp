@@ -111,7 +111,12 @@ namespace {
 
 // 1 below 168 dots per inch, 2 from there to 264, and so on: a screen
 // of about 192 is shown at twice the size.
-int ScaleForDpi(double dpi) { return std::clamp(int(dpi / 96 + 0.25), 1, kLargestScale); }
+// The density is held to the scales there are before it becomes a whole
+// number: Xft.dpi may say anything strtod reads (1e300, inf, nan).
+int ScaleForDpi(double dpi) {
+    if (!(dpi > 0)) return 1;
+    return int(std::min(dpi / 96 + 0.25, double(kLargestScale)));
+}
 
 int WholeNumber(const char *text) {
     if (text == nullptr || *text == '\0') return 0;

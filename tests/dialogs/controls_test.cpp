@@ -285,6 +285,67 @@ TEST_F(DialogTest, combobox_click_copies_an_entry_double_click_only_selects_and_
     EXPECT_EQ(result, IDOK);
 }
 
+// Typing in a simple combobox's field moves the list's caret to the first
+// entry that starts with the text, scrolled to the top as far as the list
+// scrolls, and selects nothing; Down then selects that entry.  Each typed character notifies
+// CBN_EDITUPDATE then CBN_EDITCHANGE; a key that selects, CBN_SELCHANGE alone.
+TEST_F(DialogTest, combobox_list_follows_the_typed_text_and_down_selects_the_entry_it_shows) {
+    OnInit() = [](HWND dialog, LPARAM) -> INT_PTR {
+        for (int i = 39; i >= 0; --i) {
+            char name[16];
+            snprintf(name, sizeof name, "table%02d", i);
+            SendDlgItemMessageA(dialog, ID_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        }
+        for (const char *name : {"alpha", "gamma", "beta"})
+            SendDlgItemMessageA(dialog, ID_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        SendDlgItemMessageA(dialog, ID_LIST, CB_SETCURSEL, 0, 0);
+        return TRUE;
+    };
+    auto list = [] { return FindWindowExA(Field(ID_LIST), nullptr, "LISTBOX", nullptr); };
+    Key("Shift+Tab");  // from OK round to the field, its text selected
+    Then([] { Log().clear(); });
+    Type("ga");
+    Then([&] {
+        HWND combo = Field(ID_LIST);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(SendMessageA(list(), LB_GETCARETINDEX, 0, 0), 2);  // alpha beta gamma
+        EXPECT_EQ(Text(combo), "ga");
+        EXPECT_EQ(Log(), (std::vector<std::string>{"command 103 6", "command 103 5", "command 103 6", "command 103 5"}));
+        Log().clear();
+    });
+    Key("Down");
+    Then([] {
+        EXPECT_EQ(SendMessageA(Field(ID_LIST), CB_GETCURSEL, 0, 0), 2);
+        EXPECT_EQ(Text(Field(ID_LIST)), "gamma");
+        EXPECT_EQ(Log(), (std::vector<std::string>{"command 103 1"}));
+    });
+    Type("table3");  // the field's text was selected: typing replaces it
+    Then([&] {
+        HWND combo = Field(ID_LIST);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(SendMessageA(list(), LB_GETCARETINDEX, 0, 0), 3 + 30);
+        const LRESULT top = SendMessageA(combo, CB_GETTOPINDEX, 0, 0);
+        RECT rows, row;
+        GetClientRect(list(), &rows);
+        SendMessageA(list(), LB_GETITEMRECT, 3 + 30, reinterpret_cast<LPARAM>(&row));
+        EXPECT_GT(top, 0);
+        EXPECT_GE(row.top, 0);
+        EXPECT_LE(row.bottom, rows.bottom);
+    });
+    Key("Down");
+    Then([] { EXPECT_EQ(Text(Field(ID_LIST)), "table30"); });
+    Key("Up");
+    Then([] { EXPECT_EQ(Text(Field(ID_LIST)), "table29"); });
+    Type("q");  // no entry starts with it: nothing selected, back to the first entry
+    Then([&] {
+        EXPECT_EQ(SendMessageA(Field(ID_LIST), CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(SendMessageA(list(), LB_GETCARETINDEX, 0, 0), 0);
+        EXPECT_EQ(SendMessageA(Field(ID_LIST), CB_GETTOPINDEX, 0, 0), 0);
+    });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "CHOOSER", owner, TestDialogProc, 0); });
+}
+
 namespace {
 
 template <typename Case>
@@ -508,7 +569,7 @@ TEST_P(ComboModelTest, agrees_with_a_binary_search_over_a_plain_list) {
     const std::vector<std::string> texts = GetParam().texts();
     std::vector<std::string> model, entries, wrong;
     std::vector<LPARAM> modelData;
-    std::vector<LRESULT> finds, modelFinds;
+    std::vector<LRESULT> finds, modelFinds, prefixFinds, modelPrefixFinds;
     std::mt19937 random(11);
     OnInit() = [&](HWND dialog, LPARAM) -> INT_PTR {
         HWND combo = GetDlgItem(dialog, ID_LIST);
@@ -538,6 +599,27 @@ TEST_P(ComboModelTest, agrees_with_a_binary_search_over_a_plain_list) {
                                    [&](const std::string &e) { return w32::CompareListText(e, text) == 0; });
             modelFinds.push_back(it == model.end() ? CB_ERR : LRESULT(it - model.begin()));
         }
+        // Prefixes of the texts, searched from the start and after a
+        // random entry, against a walk over the model.
+        for (size_t k = 0; k < 100 && !model.empty(); ++k) {
+            const std::string &text = texts[random() % texts.size()];
+            if (text.empty()) continue;
+            size_t cut = 1 + random() % text.size();
+            while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+            const std::string prefix = text.substr(0, cut);
+            const int start = k % 2 ? int(random() % model.size()) : -1;
+            prefixFinds.push_back(SendMessageA(combo, CB_FINDSTRING, WPARAM(INT_PTR(start)),
+                                               reinterpret_cast<LPARAM>(prefix.c_str())));
+            LRESULT expected = CB_ERR;
+            for (size_t step = 0; step < model.size(); ++step) {
+                const size_t at = (size_t(start + 1) + step) % model.size();
+                if (w32::StartsWithListText(model[at], prefix)) {
+                    expected = LRESULT(at);
+                    break;
+                }
+            }
+            modelPrefixFinds.push_back(expected);
+        }
         entries = Entries(combo);
         return TRUE;
     };
@@ -546,6 +628,7 @@ TEST_P(ComboModelTest, agrees_with_a_binary_search_over_a_plain_list) {
     EXPECT_EQ(wrong, std::vector<std::string>{});
     EXPECT_EQ(entries, model);
     EXPECT_EQ(finds, modelFinds);
+    EXPECT_EQ(prefixFinds, modelPrefixFinds);
 }
 
 INSTANTIATE_TEST_SUITE_P(

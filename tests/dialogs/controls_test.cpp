@@ -99,8 +99,78 @@ INSTANTIATE_TEST_SUITE_P(
                 "hellohello"},
         Editing{"UTF-8 typed a byte at a time", {"gr\xC3\xB6\xC3\x9F" "e"}, "gr\xC3\xB6\xC3\x9F" "e"},
         Editing{"Backspace removes a whole character", {"gr\xC3\xB6\xC3\x9F", "key:BackSpace"}, "gr\xC3\xB6"},
-        Editing{"the limit stops typing", {"key:limit", "abcdefgh"}, "abcde"}),
+        Editing{"the limit stops typing", {"key:limit", "abcdefgh"}, "abcde"},
+        Editing{"a paste past the limit is cut",
+                {"key:limit", "abc", "key:Shift+Home", "key:Ctrl+C", "key:End", "key:Ctrl+V"}, "abcab"},
+        Editing{"Ctrl+Z undoes the last run of typing", {"abc", "key:Home", "xy", "key:Ctrl+Z"}, "abc"},
+        Editing{"a second Ctrl+Z redoes it", {"abc", "key:Home", "xy", "key:Ctrl+Z", "key:Ctrl+Z"}, "xyabc"},
+        Editing{"Ctrl+Z puts back a run of Backspaces",
+                {"abcdef", "key:BackSpace", "key:BackSpace", "key:BackSpace", "key:Ctrl+Z"}, "abcdef"},
+        Editing{"Ctrl+Z puts back a cut", {"hello", "key:Shift+Home", "key:Ctrl+X", "key:Ctrl+Z"}, "hello"},
+        Editing{"Ctrl+Left stops after a hyphen", {"beta-gamma", "key:Ctrl+Left", "x"}, "beta-xgamma"},
+        Editing{"Ctrl+Left and Ctrl+Right skip words and their spaces",
+                {"alpha beta  gamma", "key:Home", "key:Ctrl+Right", "key:Ctrl+Right", "x", "key:Ctrl+Left",
+                 "key:Ctrl+Left", "y"},
+                "alpha ybeta  xgamma"},
+        Editing{"Ctrl+Shift+Left selects the last word", {"alpha beta", "key:Ctrl+Shift+Left", "x"}, "alpha x"},
+        Editing{"Shift+End selects to the end", {"abcd", "key:Home", "key:Right", "key:Shift+End", "x"}, "ax"},
+        Editing{"Insert is ignored: typing still inserts", {"abc", "key:Home", "key:Insert", "z"}, "zabc"}),
     [](const ::testing::TestParamInfo<Editing> &info) { return korvo_test::CaseName(info.param.name); });
+
+// The clipboard and undo as messages, with what they notify: EN_MAXTEXT
+// (0x501) comes before EN_UPDATE (0x400) and EN_CHANGE (0x300).
+TEST_F(DialogTest, edit_messages_cut_copy_paste_clear_and_undo_as_the_keys_do) {
+    std::vector<std::string> texts;
+    std::vector<LRESULT> canUndo;
+    auto text = [] { return Text(Field(ID_FIELD)); };
+    Then([&] {
+        HWND f = Field(ID_FIELD);
+        SetWindowTextA(f, "one two three");
+        canUndo.push_back(SendMessageA(f, EM_CANUNDO, 0, 0));
+        SendMessageA(f, EM_SETSEL, 4, 7);
+        SendMessageA(f, WM_COPY, 0, 0);
+        SendMessageA(f, EM_SETSEL, 0, 3);
+        SendMessageA(f, WM_PASTE, 0, 0);
+        texts.push_back(text());  // two two three
+        canUndo.push_back(SendMessageA(f, EM_CANUNDO, 0, 0));
+        EXPECT_EQ(SendMessageA(f, EM_UNDO, 0, 0), TRUE);
+        texts.push_back(text());  // one two three
+        EXPECT_EQ(SendMessageA(f, WM_UNDO, 0, 0), TRUE);
+        texts.push_back(text());  // two two three again
+        SendMessageA(f, EM_EMPTYUNDOBUFFER, 0, 0);
+        canUndo.push_back(SendMessageA(f, EM_CANUNDO, 0, 0));
+        EXPECT_EQ(SendMessageA(f, EM_UNDO, 0, 0), TRUE);  // nothing to undo, and still TRUE
+        texts.push_back(text());
+        SendMessageA(f, EM_SETSEL, 8, 13);
+        SendMessageA(f, WM_CUT, 0, 0);
+        texts.push_back(text());  // two two
+        SendMessageA(f, EM_SETSEL, 0, 3);
+        SendMessageA(f, WM_CLEAR, 0, 0);
+        SendMessageA(f, WM_PASTE, 0, 0);
+        texts.push_back(text());  // the cut text, not the cleared one
+        SendMessageA(f, EM_SETREADONLY, TRUE, 0);
+        SendMessageA(f, EM_SETSEL, 0, -1);
+        SendMessageA(f, WM_CUT, 0, 0);
+        SendMessageA(f, WM_CLEAR, 0, 0);
+        texts.push_back(text());
+        SendMessageA(f, EM_SETREADONLY, FALSE, 0);
+        SetWindowTextA(f, "");
+        SendMessageA(f, EM_LIMITTEXT, 2, 0);
+        Log().clear();
+    });
+    Type("abc");
+    Then([&] {
+        EXPECT_EQ(text(), "ab");
+        EXPECT_EQ(Log(), (std::vector<std::string>{"command 101 1024", "command 101 768", "command 101 1024",
+                                                   "command 101 768", "command 101 1281", "command 101 1024",
+                                                   "command 101 768"}));
+    });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
+    EXPECT_EQ(texts, (std::vector<std::string>{"two two three", "one two three", "two two three", "two two three",
+                                               "two two ", "three two ", "three two "}));
+    EXPECT_EQ(canUndo, (std::vector<LRESULT>{FALSE, TRUE, FALSE}));
+}
 
 TEST_F(DialogTest, field_without_autohscroll_stops_at_its_width_and_scrolling_field_takes_all) {
     const std::string typed = "a rather long name that cannot fit";

@@ -84,21 +84,19 @@ TEST_P(ProbeFacts, our_layer_prints_what_wine_printed_but_the_listed_differences
     int status = 0;
     const Facts ours = RunProbe(probe, &status);
     EXPECT_EQ(status, 0);
-    std::map<std::string, std::string> byName(ours.begin(), ours.end());
-    for (const auto &[name, value] : wine) {
-        auto it = byName.find(name);
-        if (it == byName.end()) {
-            ADD_FAILURE() << "not printed on our layer: " << name;
-            continue;
-        }
+    // Fact by fact in order: a probe may print a name more than once.
+    ASSERT_EQ(ours.size(), wine.size()) << "our layer printed another number of facts";
+    for (size_t i = 0; i < wine.size(); ++i) {
+        const auto &[name, value] = wine[i];
+        ASSERT_EQ(ours[i].first, name) << "fact " << i + 1;
         auto differs = differences.find(name);
         const std::string &expected = differs == differences.end() ? value : differs->second;
-        EXPECT_EQ(it->second, expected) << name << (differs == differences.end() ? " (as on Wine)" : " (listed difference)");
+        EXPECT_EQ(ours[i].second, expected) << name << (differs == differences.end() ? " (as on Wine)" : " (listed difference)");
     }
     for (const auto &[name, value] : differences)
         EXPECT_TRUE(std::any_of(wine.begin(), wine.end(), [&](const auto &f) { return f.first == name; }))
             << "a listed difference Wine never printed: " << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Probes, ProbeFacts, ::testing::Values("lists", "edit"),
+INSTANTIATE_TEST_SUITE_P(Probes, ProbeFacts, ::testing::Values("lists", "edit", "menus"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });

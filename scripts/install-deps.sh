@@ -11,7 +11,7 @@ googletest libgtest-dev libgmock-dev libbenchmark-dev
 libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
 fonts-wqy-microhei fonts-noto-color-emoji fonts-lohit-deva
 libpng-dev zlib1g-dev
-g++-mingw-w64-i686 binutils-mingw-w64-i686
+g++-mingw-w64-i686 binutils-mingw-w64-i686 gcc-mingw-w64-x86-64-posix
 libsqlite3-dev sqlite3
 libpq-dev libssl-dev postgresql postgresql-client
 mariadb-server mariadb-client libmariadb-dev galera-4 rsync

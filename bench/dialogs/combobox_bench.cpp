@@ -1,4 +1,5 @@
-// Filling a sorted simple combobox and showing its dialog.
+// Filling a sorted simple combobox and showing its dialog, and typing
+// into its field while the list follows the text.
 #include <benchmark/benchmark.h>
 #include <w32_layer.h>
 #include <windows.h>
@@ -100,5 +101,42 @@ void BM_ShowFilledDialog(benchmark::State &state) {
     DestroyWindow(dialog);
 }
 BENCHMARK(BM_ShowFilledDialog)->Arg(20)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+// One character typed into the field of a filled box: the field's change,
+// the search of the list for the first entry starting with the text, the
+// list's caret scrolled to it, and the field and list painted again.
+// Each iteration types the next character of a name; the field is
+// emptied, untimed, after the name.
+void BM_TypeCharacterIntoFilledBox(benchmark::State &state) {
+    const auto &names = Names(size_t(state.range(0)));
+    w32::ResetLayer();
+    HWND dialog = NewDialog();
+    Fill(dialog, names);
+    SendDlgItemMessageA(dialog, kList, CB_SETCURSEL, 0, 0);
+    Show(dialog);
+    HWND combo = GetDlgItem(dialog, kList);
+    HWND field = GetDlgItem(combo, 1001);  // the box's own edit field
+    if (field == nullptr) {
+        state.SkipWithError("no field");
+        return;
+    }
+    SetFocus(field);
+    SetWindowTextA(field, "");
+    const std::string typed = "table_0123";
+    size_t next = 0;
+    for (auto _ : state) {
+        SendMessageA(field, WM_CHAR, WPARAM(typed[next]), 1);
+        EnumChildWindows(dialog, PaintChild, 0);  // as the next idle point paints
+        if (++next == typed.size()) {
+            state.PauseTiming();
+            if (SendMessageA(combo, CB_GETCURSEL, 0, 0) != CB_ERR) state.SkipWithError("the list selected an entry");
+            next = 0;
+            SetWindowTextA(field, "");
+            state.ResumeTiming();
+        }
+    }
+    DestroyWindow(dialog);
+}
+BENCHMARK(BM_TypeCharacterIntoFilledBox)->Arg(20)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

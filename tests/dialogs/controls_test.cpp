@@ -99,8 +99,78 @@ INSTANTIATE_TEST_SUITE_P(
                 "hellohello"},
         Editing{"UTF-8 typed a byte at a time", {"gr\xC3\xB6\xC3\x9F" "e"}, "gr\xC3\xB6\xC3\x9F" "e"},
         Editing{"Backspace removes a whole character", {"gr\xC3\xB6\xC3\x9F", "key:BackSpace"}, "gr\xC3\xB6"},
-        Editing{"the limit stops typing", {"key:limit", "abcdefgh"}, "abcde"}),
+        Editing{"the limit stops typing", {"key:limit", "abcdefgh"}, "abcde"},
+        Editing{"a paste past the limit is cut",
+                {"key:limit", "abc", "key:Shift+Home", "key:Ctrl+C", "key:End", "key:Ctrl+V"}, "abcab"},
+        Editing{"Ctrl+Z undoes the last run of typing", {"abc", "key:Home", "xy", "key:Ctrl+Z"}, "abc"},
+        Editing{"a second Ctrl+Z redoes it", {"abc", "key:Home", "xy", "key:Ctrl+Z", "key:Ctrl+Z"}, "xyabc"},
+        Editing{"Ctrl+Z puts back a run of Backspaces",
+                {"abcdef", "key:BackSpace", "key:BackSpace", "key:BackSpace", "key:Ctrl+Z"}, "abcdef"},
+        Editing{"Ctrl+Z puts back a cut", {"hello", "key:Shift+Home", "key:Ctrl+X", "key:Ctrl+Z"}, "hello"},
+        Editing{"Ctrl+Left stops after a hyphen", {"beta-gamma", "key:Ctrl+Left", "x"}, "beta-xgamma"},
+        Editing{"Ctrl+Left and Ctrl+Right skip words and their spaces",
+                {"alpha beta  gamma", "key:Home", "key:Ctrl+Right", "key:Ctrl+Right", "x", "key:Ctrl+Left",
+                 "key:Ctrl+Left", "y"},
+                "alpha ybeta  xgamma"},
+        Editing{"Ctrl+Shift+Left selects the last word", {"alpha beta", "key:Ctrl+Shift+Left", "x"}, "alpha x"},
+        Editing{"Shift+End selects to the end", {"abcd", "key:Home", "key:Right", "key:Shift+End", "x"}, "ax"},
+        Editing{"Insert is ignored: typing still inserts", {"abc", "key:Home", "key:Insert", "z"}, "zabc"}),
     [](const ::testing::TestParamInfo<Editing> &info) { return korvo_test::CaseName(info.param.name); });
+
+// The clipboard and undo as messages, with what they notify: EN_MAXTEXT
+// (0x501) comes before EN_UPDATE (0x400) and EN_CHANGE (0x300).
+TEST_F(DialogTest, edit_messages_cut_copy_paste_clear_and_undo_as_the_keys_do) {
+    std::vector<std::string> texts;
+    std::vector<LRESULT> canUndo;
+    auto text = [] { return Text(Field(ID_FIELD)); };
+    Then([&] {
+        HWND f = Field(ID_FIELD);
+        SetWindowTextA(f, "one two three");
+        canUndo.push_back(SendMessageA(f, EM_CANUNDO, 0, 0));
+        SendMessageA(f, EM_SETSEL, 4, 7);
+        SendMessageA(f, WM_COPY, 0, 0);
+        SendMessageA(f, EM_SETSEL, 0, 3);
+        SendMessageA(f, WM_PASTE, 0, 0);
+        texts.push_back(text());  // two two three
+        canUndo.push_back(SendMessageA(f, EM_CANUNDO, 0, 0));
+        EXPECT_EQ(SendMessageA(f, EM_UNDO, 0, 0), TRUE);
+        texts.push_back(text());  // one two three
+        EXPECT_EQ(SendMessageA(f, WM_UNDO, 0, 0), TRUE);
+        texts.push_back(text());  // two two three again
+        SendMessageA(f, EM_EMPTYUNDOBUFFER, 0, 0);
+        canUndo.push_back(SendMessageA(f, EM_CANUNDO, 0, 0));
+        EXPECT_EQ(SendMessageA(f, EM_UNDO, 0, 0), TRUE);  // nothing to undo, and still TRUE
+        texts.push_back(text());
+        SendMessageA(f, EM_SETSEL, 8, 13);
+        SendMessageA(f, WM_CUT, 0, 0);
+        texts.push_back(text());  // two two
+        SendMessageA(f, EM_SETSEL, 0, 3);
+        SendMessageA(f, WM_CLEAR, 0, 0);
+        SendMessageA(f, WM_PASTE, 0, 0);
+        texts.push_back(text());  // the cut text, not the cleared one
+        SendMessageA(f, EM_SETREADONLY, TRUE, 0);
+        SendMessageA(f, EM_SETSEL, 0, -1);
+        SendMessageA(f, WM_CUT, 0, 0);
+        SendMessageA(f, WM_CLEAR, 0, 0);
+        texts.push_back(text());
+        SendMessageA(f, EM_SETREADONLY, FALSE, 0);
+        SetWindowTextA(f, "");
+        SendMessageA(f, EM_LIMITTEXT, 2, 0);
+        Log().clear();
+    });
+    Type("abc");
+    Then([&] {
+        EXPECT_EQ(text(), "ab");
+        EXPECT_EQ(Log(), (std::vector<std::string>{"command 101 1024", "command 101 768", "command 101 1024",
+                                                   "command 101 768", "command 101 1281", "command 101 1024",
+                                                   "command 101 768"}));
+    });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
+    EXPECT_EQ(texts, (std::vector<std::string>{"two two three", "one two three", "two two three", "two two three",
+                                               "two two ", "three two ", "three two "}));
+    EXPECT_EQ(canUndo, (std::vector<LRESULT>{FALSE, TRUE, FALSE}));
+}
 
 TEST_F(DialogTest, field_without_autohscroll_stops_at_its_width_and_scrolling_field_takes_all) {
     const std::string typed = "a rather long name that cannot fit";
@@ -283,6 +353,67 @@ TEST_F(DialogTest, combobox_click_copies_an_entry_double_click_only_selects_and_
         result = DialogBoxParamA(GetModuleHandleA(nullptr), "CHOOSER", owner, TestDialogProc, 0);
     });
     EXPECT_EQ(result, IDOK);
+}
+
+// Typing in a simple combobox's field moves the list's caret to the first
+// entry that starts with the text, scrolled to the top as far as the list
+// scrolls, and selects nothing; Down then selects that entry.  Each typed character notifies
+// CBN_EDITUPDATE then CBN_EDITCHANGE; a key that selects, CBN_SELCHANGE alone.
+TEST_F(DialogTest, combobox_list_follows_the_typed_text_and_down_selects_the_entry_it_shows) {
+    OnInit() = [](HWND dialog, LPARAM) -> INT_PTR {
+        for (int i = 39; i >= 0; --i) {
+            char name[16];
+            snprintf(name, sizeof name, "table%02d", i);
+            SendDlgItemMessageA(dialog, ID_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        }
+        for (const char *name : {"alpha", "gamma", "beta"})
+            SendDlgItemMessageA(dialog, ID_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        SendDlgItemMessageA(dialog, ID_LIST, CB_SETCURSEL, 0, 0);
+        return TRUE;
+    };
+    auto list = [] { return FindWindowExA(Field(ID_LIST), nullptr, "LISTBOX", nullptr); };
+    Key("Shift+Tab");  // from OK round to the field, its text selected
+    Then([] { Log().clear(); });
+    Type("ga");
+    Then([&] {
+        HWND combo = Field(ID_LIST);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(SendMessageA(list(), LB_GETCARETINDEX, 0, 0), 2);  // alpha beta gamma
+        EXPECT_EQ(Text(combo), "ga");
+        EXPECT_EQ(Log(), (std::vector<std::string>{"command 103 6", "command 103 5", "command 103 6", "command 103 5"}));
+        Log().clear();
+    });
+    Key("Down");
+    Then([] {
+        EXPECT_EQ(SendMessageA(Field(ID_LIST), CB_GETCURSEL, 0, 0), 2);
+        EXPECT_EQ(Text(Field(ID_LIST)), "gamma");
+        EXPECT_EQ(Log(), (std::vector<std::string>{"command 103 1"}));
+    });
+    Type("table3");  // the field's text was selected: typing replaces it
+    Then([&] {
+        HWND combo = Field(ID_LIST);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(SendMessageA(list(), LB_GETCARETINDEX, 0, 0), 3 + 30);
+        const LRESULT top = SendMessageA(combo, CB_GETTOPINDEX, 0, 0);
+        RECT rows, row;
+        GetClientRect(list(), &rows);
+        SendMessageA(list(), LB_GETITEMRECT, 3 + 30, reinterpret_cast<LPARAM>(&row));
+        EXPECT_GT(top, 0);
+        EXPECT_GE(row.top, 0);
+        EXPECT_LE(row.bottom, rows.bottom);
+    });
+    Key("Down");
+    Then([] { EXPECT_EQ(Text(Field(ID_LIST)), "table30"); });
+    Key("Up");
+    Then([] { EXPECT_EQ(Text(Field(ID_LIST)), "table29"); });
+    Type("q");  // no entry starts with it: nothing selected, back to the first entry
+    Then([&] {
+        EXPECT_EQ(SendMessageA(Field(ID_LIST), CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(SendMessageA(list(), LB_GETCARETINDEX, 0, 0), 0);
+        EXPECT_EQ(SendMessageA(Field(ID_LIST), CB_GETTOPINDEX, 0, 0), 0);
+    });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "CHOOSER", owner, TestDialogProc, 0); });
 }
 
 namespace {
@@ -508,7 +639,7 @@ TEST_P(ComboModelTest, agrees_with_a_binary_search_over_a_plain_list) {
     const std::vector<std::string> texts = GetParam().texts();
     std::vector<std::string> model, entries, wrong;
     std::vector<LPARAM> modelData;
-    std::vector<LRESULT> finds, modelFinds;
+    std::vector<LRESULT> finds, modelFinds, prefixFinds, modelPrefixFinds;
     std::mt19937 random(11);
     OnInit() = [&](HWND dialog, LPARAM) -> INT_PTR {
         HWND combo = GetDlgItem(dialog, ID_LIST);
@@ -538,6 +669,27 @@ TEST_P(ComboModelTest, agrees_with_a_binary_search_over_a_plain_list) {
                                    [&](const std::string &e) { return w32::CompareListText(e, text) == 0; });
             modelFinds.push_back(it == model.end() ? CB_ERR : LRESULT(it - model.begin()));
         }
+        // Prefixes of the texts, searched from the start and after a
+        // random entry, against a walk over the model.
+        for (size_t k = 0; k < 100 && !model.empty(); ++k) {
+            const std::string &text = texts[random() % texts.size()];
+            if (text.empty()) continue;
+            size_t cut = 1 + random() % text.size();
+            while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+            const std::string prefix = text.substr(0, cut);
+            const int start = k % 2 ? int(random() % model.size()) : -1;
+            prefixFinds.push_back(SendMessageA(combo, CB_FINDSTRING, WPARAM(INT_PTR(start)),
+                                               reinterpret_cast<LPARAM>(prefix.c_str())));
+            LRESULT expected = CB_ERR;
+            for (size_t step = 0; step < model.size(); ++step) {
+                const size_t at = (size_t(start + 1) + step) % model.size();
+                if (w32::StartsWithListText(model[at], prefix)) {
+                    expected = LRESULT(at);
+                    break;
+                }
+            }
+            modelPrefixFinds.push_back(expected);
+        }
         entries = Entries(combo);
         return TRUE;
     };
@@ -546,6 +698,7 @@ TEST_P(ComboModelTest, agrees_with_a_binary_search_over_a_plain_list) {
     EXPECT_EQ(wrong, std::vector<std::string>{});
     EXPECT_EQ(entries, model);
     EXPECT_EQ(finds, modelFinds);
+    EXPECT_EQ(prefixFinds, modelPrefixFinds);
 }
 
 INSTANTIATE_TEST_SUITE_P(

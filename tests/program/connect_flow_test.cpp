@@ -1,5 +1,7 @@
 // Connecting, choosing a database and a table, driven by input against the
 // recording fake library: the exact calls, the state, the windows left.
+#include <cstdio>
+
 #include "app_ids.h"
 #include "case_name.h"
 #include "dialog_ids.h"
@@ -365,6 +367,36 @@ TEST_F(ConnectFlowTest, typed_table_name_is_handed_on_and_a_long_one_cut) {
     EXPECT_EQ(RunToExit(), 0);
     std::vector<std::string> calls = Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "ListFields(0, \"" + std::string(99, 't') + "\")"), calls.end());
+}
+
+// With 200,000 tables, typing a name's first characters brings its entry
+// into view, and Down selects it: that is how a user reaches one.
+TEST_F(ConnectFlowTest, among_two_hundred_thousand_tables_typed_characters_and_down_reach_a_table) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 200000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "t%06d", (i * 7919) % 200000);
+        names.push_back(name);
+    }
+    fake::Scripted().tables = names;
+    w32::robot::Then([] { ConnectionState.connected = 1; });
+    w32::robot::Menu("Database", "Table...");
+    w32::robot::Then([&] { EXPECT_EQ(ItemText(Active(), CTL_TABLE_LIST), "t000000"); });
+    w32::robot::Key("Shift+Tab");  // from OK round to the field, its text selected
+    w32::robot::Type("t1234");
+    w32::robot::Then([&] {
+        HWND combo = GetDlgItem(Active(), CTL_TABLE_LIST);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+        const LRESULT top = SendMessageA(combo, CB_GETTOPINDEX, 0, 0);
+        EXPECT_LE(top, 123400);
+        EXPECT_GT(top, 123400 - 20);
+    });
+    w32::robot::Key("Down");
+    w32::robot::Then([&] { EXPECT_EQ(ItemText(Active(), CTL_TABLE_LIST), "t123400"); });
+    w32::robot::Key("Return");
+    EXPECT_EQ(RunToExit(), 0);
+    std::vector<std::string> calls = Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "ListFields(0, \"t123400\")"), calls.end());
 }
 
 // A listing that fails part-way: the dialog reports the library's text,

@@ -9,6 +9,7 @@
 #include "app_ids.h"
 #include "case_name.h"
 #include "core/menubar.h"
+#include "core/window.h"
 #include "program_fixture.h"
 
 TEST_F(ProgramTest, main_window_has_its_class_title_and_white_client_area) {
@@ -221,6 +222,10 @@ void ClickOpenMenuItem(const char *text) {
     });
 }
 
+void ExpectPopupOpen(bool open) {
+    w32::robot::Then([open] { EXPECT_EQ(w32::OpenPopupMenuWindow() != nullptr, open); });
+}
+
 void ExpectWindowMenuOpen() {
     w32::robot::Then([] {
         HWND popup = FindWindowA("#32768", nullptr);
@@ -368,6 +373,46 @@ TEST_F(ProgramTest, keyboard_opens_the_database_menu_and_chooses_exit) {
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(IsWindowVisible(popup));
     });
+    w32::robot::Key("x");
+    EXPECT_EQ(w32::robot::Run(WinMain), 0);
+    EXPECT_FALSE(w32::robot::UsedUp());
+}
+
+namespace {
+
+// A click on a bar item, as a user's press and release on it.
+void ClickBarItem(const char *text) {
+    w32::robot::Then([text] {
+        HWND main = TheMainWindow();
+        HMENU bar = GetMenu(main);
+        for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+            char name[64] = "";
+            GetMenuStringA(bar, UINT(i), name, sizeof name, MF_BYPOSITION);
+            std::string plain(name);
+            plain.erase(std::remove(plain.begin(), plain.end(), '&'), plain.end());
+            if (plain != text) continue;
+            RECT r = w32::MenuBarItemRects(w32::WindowFromHandle(main), nullptr)[size_t(i)];
+            RECT outer;
+            GetWindowRect(main, &outer);
+            ClickScreen(POINT{outer.left + (r.left + r.right) / 2, outer.top + (r.top + r.bottom) / 2});
+            return;
+        }
+        ADD_FAILURE() << "no bar item " << text;
+    });
+}
+
+}  // namespace
+
+// Escape closes the drop-down, a second Escape leaves menu mode; the next
+// click on the bar opens the menu again, however soon it comes.
+TEST_F(ProgramTest, a_click_after_a_mouse_opened_menu_closed_with_escape_opens_it_again) {
+    ClickBarItem("Database");
+    ExpectPopupOpen(true);
+    w32::robot::Key("Escape");
+    ExpectPopupOpen(false);
+    w32::robot::Key("Escape");
+    ClickBarItem("Database");
+    ExpectPopupOpen(true);
     w32::robot::Key("x");
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
     EXPECT_FALSE(w32::robot::UsedUp());

@@ -381,4 +381,13 @@ bool StartsWithListText(std::string_view text, std::string_view prefix) {
     return CompareListText(text.substr(0, cut), prefix) == 0;
 }
 
+bool FirstLevelStartsWith(std::string_view text, std::string_view prefix) {
+    UnitReader p(prefix), t(text);
+    Unit a, b;
+    while (p.Next(&a)) {
+        if (!t.Next(&b) || b.primary != a.primary) return false;
+    }
+    return true;
+}
+
 }  // namespace w32

@@ -53,4 +53,10 @@ inline int CompareListKeys(const ListSortKey &a, const ListSortKey &b) {
 // compare equal to `prefix`, as above.
 bool StartsWithListText(std::string_view text, std::string_view prefix);
 
+// True when the first-level weights of `text` begin with those of
+// `prefix`.  In a sorted list the entries for which this holds stand
+// together, from the first entry not before `prefix` on, and every entry
+// that StartsWithListText the prefix is among them.
+bool FirstLevelStartsWith(std::string_view text, std::string_view prefix);
+
 }  // namespace w32

@@ -1,8 +1,10 @@
 // The COMBOBOX class as CBS_SIMPLE draws it: an edit field with its list
 // always shown beneath.  The list is a LISTBOX child (sorted with
 // CBS_SORT, scroll bar with WS_VSCROLL) and the field an EDIT child;
-// choosing an entry by mouse or Up/Down copies its text into the field,
-// and typing in the field is free.  Other combobox kinds are laid out the
+// choosing an entry by mouse or Up/Down copies its text into the field.
+// Typing in the field is free; the list follows it: its selection goes,
+// and its caret moves, scrolled into view, to the first entry that starts
+// with the text, so that Down then selects that entry.  Other combobox kinds are laid out the
 // same way.
 #include <algorithm>
 #include <string>
@@ -76,6 +78,19 @@ void ShowCurrent(ComboState *s) {
     SetFieldText(s, text.c_str());
 }
 
+// The entry found goes to the top of the list as far as the list scrolls;
+// without one the caret and the list go back to the first entry.
+void FollowField(ComboState *s) {
+    std::string text(size_t(GetWindowTextLengthA(s->edit)) + 1, '\0');
+    text.resize(size_t(GetWindowTextA(s->edit, text.data(), int(text.size()))));
+    SendMessageA(s->list, LB_SETCURSEL, WPARAM(-1), 0);
+    LRESULT found = text.empty() ? LB_ERR
+                                 : SendMessageA(s->list, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    WPARAM at = found == LB_ERR ? 0 : WPARAM(found);
+    SendMessageA(s->list, LB_SETTOPINDEX, at, 0);
+    SendMessageA(s->list, LB_SETCARETINDEX, at, FALSE);
+}
+
 LRESULT FromChild(HWND combo, ComboState *s, WPARAM wParam) {
     WORD code = HIWORD(wParam);
     if (LOWORD(wParam) == kListId) {
@@ -88,6 +103,7 @@ LRESULT FromChild(HWND combo, ComboState *s, WPARAM wParam) {
         }
     } else if (LOWORD(wParam) == kEditId) {
         if (code == EN_CHANGE && !s->settingText) {
+            FollowField(s);
             NotifyParent(combo, CBN_EDITUPDATE);
             NotifyParent(combo, CBN_EDITCHANGE);
         } else if (code == EN_SETFOCUS) {

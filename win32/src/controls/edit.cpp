@@ -1,7 +1,8 @@
 // The EDIT class, single line: typing (UTF-8 arrives a byte at a time),
 // caret and selection by keys and mouse, horizontal scrolling with
 // ES_AUTOHSCROLL (without it the text stops at the field's width), an
-// optional length limit, cut/copy/paste, and EN_CHANGE to the parent.
+// optional length limit with EN_MAXTEXT, cut/copy/paste/clear by keys and
+// by message, single-level undo, and EN_CHANGE to the parent.
 // ES_PASSWORD shows an asterisk for each character and keeps the text
 // off the clipboard.
 //
@@ -28,8 +29,21 @@ namespace {
 constexpr int kMargin = 2;
 constexpr size_t kNoLimit = 0x7FFFFFFE;
 
+// The last change, to be undone: at `pos`, `inserted` took the place of
+// `removed`.  Undoing it is a change too, so a second undo redoes it.
+// Characters typed one after another are one change, and so are those
+// erased by Backspace one after another.
+enum class ChangeKind { Other, Typing, Erasing };
+struct UndoRecord {
+    bool valid = false;
+    size_t pos = 0;
+    std::string removed, inserted;
+    ChangeKind kind = ChangeKind::Other;
+};
+
 struct EditState {
     HFONT font = nullptr;
+    UndoRecord undo;
     EditText edit;
     size_t limit = kNoLimit;
     int scrollX = 0;          // pixels of text scrolled out on the left
@@ -38,10 +52,6 @@ struct EditState {
     std::string pending;      // the first bytes of a character being typed
     TextRuler ruler;          // x of each position of the text in `font`
 };
-
-// The text that Ctrl+X and Ctrl+C leave and Ctrl+V takes, shared by every
-// edit field of the process.
-
 
 DWORD StyleOf(HWND edit) { return DWORD(GetWindowLongA(edit, GWL_STYLE)); }
 
@@ -152,8 +162,24 @@ void Changed(HWND edit, EditState *s, bool notify) {
 
 // Replaces the selection; the window's text and the ruler follow the
 // change alone, so that typing at the end costs the same at any length.
-void ReplaceSelection(HWND edit, EditState *s, std::string_view insert) {
+void Remember(EditState *s, size_t start, size_t removedBytes, std::string_view insert, ChangeKind kind) {
+    UndoRecord &u = s->undo;
+    std::string removed = s->edit.text.substr(start, removedBytes);
+    if (u.valid && kind == ChangeKind::Typing && u.kind == kind && removed.empty() &&
+        start == u.pos + u.inserted.size()) {
+        u.inserted += insert;
+    } else if (u.valid && kind == ChangeKind::Erasing && u.kind == kind && insert.empty() && u.inserted.empty() &&
+               start + removed.size() == u.pos) {
+        u.removed = removed + u.removed;
+        u.pos = start;
+    } else {
+        u = UndoRecord{true, start, std::move(removed), std::string(insert), kind};
+    }
+}
+
+void ReplaceSelection(HWND edit, EditState *s, std::string_view insert, ChangeKind kind = ChangeKind::Other) {
     size_t start = s->edit.SelStart(), removed = s->edit.SelEnd() - start;
+    Remember(s, start, removed, insert, kind);
     s->edit.Replace(insert);
     if (Window *w = WindowFromHandle(edit)) w->text.replace(start, removed, insert);
     Measure m(edit, s->font);
@@ -188,7 +214,9 @@ std::string FitInput(HWND edit, EditState *s, std::string insert) {
     return insert;
 }
 
-void TypeText(HWND edit, EditState *s, const std::string &typed) {
+// Input cut short by the limit or the field's width notifies EN_MAXTEXT
+// first, and EN_UPDATE and EN_CHANGE even when none of it went in.
+void TypeText(HWND edit, EditState *s, const std::string &typed, ChangeKind kind) {
     if (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) {
         MessageBeep(0);
         return;
@@ -196,9 +224,14 @@ void TypeText(HWND edit, EditState *s, const std::string &typed) {
     std::string insert = FitInput(edit, s, typed);
     if (insert.size() < typed.size()) {
         MessageBeep(0);
-        if (insert.empty()) return;
+        NotifyParent(edit, EN_MAXTEXT);
+        if (insert.empty()) {
+            NotifyParent(edit, EN_UPDATE);
+            NotifyParent(edit, EN_CHANGE);
+            return;
+        }
     }
-    ReplaceSelection(edit, s, insert);
+    ReplaceSelection(edit, s, insert, kind);
     Changed(edit, s, true);
 }
 
@@ -209,6 +242,11 @@ void DeleteSelectionOr(HWND edit, EditState *s, bool forward) {
         if (forward && e.caret == e.text.size()) return;
         if (!forward && e.caret == 0) return;
         e.anchor = forward ? e.Next(e.caret) : e.Prev(e.caret);
+        if (!forward) {
+            ReplaceSelection(edit, s, "", ChangeKind::Erasing);
+            Changed(edit, s, true);
+            return;
+        }
     }
     ReplaceSelection(edit, s, "");
     Changed(edit, s, true);
@@ -230,13 +268,31 @@ void Paste(HWND edit, EditState *s) {
     // A single line takes the clipboard's text up to its first line break.
     std::string clipboard = GetClipboardText();
     std::string text = clipboard.substr(0, clipboard.find_first_of("\r\n"));
-    if (!text.empty()) TypeText(edit, s, text);
+    if (!text.empty()) TypeText(edit, s, text, ChangeKind::Other);
+}
+
+// WM_CLEAR: the selection goes, and the clipboard keeps what it had.
+void Clear(HWND edit, EditState *s) {
+    if (!s->edit.HasSelection() || (StyleOf(edit) & ES_READONLY)) return;
+    ReplaceSelection(edit, s, "");
+    Changed(edit, s, true);
+}
+
+// Puts back what the last change replaced, selected, and keeps the change
+// undone as the one to undo next.
+void Undo(HWND edit, EditState *s) {
+    if (!s->undo.valid) return;
+    const UndoRecord u = s->undo;
+    s->edit.Select(u.pos, u.pos + u.inserted.size());
+    ReplaceSelection(edit, s, u.removed);
+    s->edit.Select(u.pos, u.pos + u.removed.size());
+    Changed(edit, s, true);
 }
 
 void TypeByte(HWND edit, EditState *s, unsigned char byte) {
     if (byte < 0x80) {
         s->pending.clear();
-        TypeText(edit, s, std::string(1, char(byte)));
+        TypeText(edit, s, std::string(1, char(byte)), ChangeKind::Typing);
         return;
     }
     if ((byte & 0xC0) != 0x80) s->pending.clear();  // a lead byte starts afresh
@@ -250,7 +306,8 @@ void TypeByte(HWND edit, EditState *s, unsigned char byte) {
     if (s->pending.size() < need) return;
     std::string character;
     character.swap(s->pending);
-    if (WholeCharsWithin(character, character.size()) == character.size()) TypeText(edit, s, character);
+    if (WholeCharsWithin(character, character.size()) == character.size())
+        TypeText(edit, s, character, ChangeKind::Typing);
 }
 
 // ---- keys and mouse ----------------------------------------------------------------
@@ -265,6 +322,7 @@ void OnChar(HWND edit, EditState *s, WPARAM ch) {
     case 0x03: Copy(edit, s); return;          // Ctrl+C
     case 0x16: Paste(edit, s); return;    // Ctrl+V
     case 0x18: Cut(edit, s); return;      // Ctrl+X
+    case 0x1A: Undo(edit, s); return;     // Ctrl+Z
     default:
         if (ch < 0x20 || ch > 0xFF) return;
         TypeByte(edit, s, static_cast<unsigned char>(ch));
@@ -432,6 +490,7 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
         s->ruler.Forget();
         DefWindowProcA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s->edit.text.c_str()));
         s->scrollX = 0;
+        s->undo = UndoRecord{};
         s->modified = false;
         Changed(edit, s, true);
         s->modified = false;
@@ -476,9 +535,22 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_REPLACESEL: {
         const char *text = reinterpret_cast<const char *>(lParam);
         ReplaceSelection(edit, s, text ? text : "");
+        if (!wParam) s->undo = UndoRecord{};  // not to be undone
         Changed(edit, s, true);
         return 0;
     }
+    case WM_CUT: Cut(edit, s); return 0;
+    case WM_COPY: Copy(edit, s); return 0;
+    case WM_PASTE:
+        if (!(StyleOf(edit) & ES_READONLY)) Paste(edit, s);
+        return 0;
+    case WM_CLEAR: Clear(edit, s); return 0;
+    // A single-line field's undo always succeeds, with or without a change
+    // to undo.
+    case EM_UNDO:
+    case WM_UNDO: Undo(edit, s); return TRUE;
+    case EM_CANUNDO: return s->undo.valid;
+    case EM_EMPTYUNDOBUFFER: s->undo = UndoRecord{}; return 0;
     case EM_LIMITTEXT: s->limit = wParam == 0 ? kNoLimit : size_t(wParam); return 0;
     case EM_GETLIMITTEXT: return LRESULT(s->limit);
     case EM_GETMODIFY: return s->modified;

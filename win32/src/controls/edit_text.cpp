@@ -43,15 +43,24 @@ size_t EditText::Snap(size_t pos) const {
     return pos;
 }
 
+// Where a word starts: the ends of the text, and a character that follows
+// a space, a tab or a hyphen ("beta-gamma" is two words).
+bool EditText::WordStart(size_t pos) const {
+    if (pos == 0 || pos >= text.size()) return true;
+    return IsWordChar(text[pos]) && (!IsWordChar(text[pos - 1]) || text[pos - 1] == '-');
+}
+
 size_t EditText::WordLeft(size_t pos) const {
-    while (pos > 0 && !IsWordChar(text[pos - 1])) --pos;
-    while (pos > 0 && IsWordChar(text[pos - 1])) --pos;
-    return pos;
+    if (pos == 0) return 0;
+    --pos;
+    while (pos > 0 && !WordStart(pos)) --pos;
+    return Snap(pos);
 }
 
 size_t EditText::WordRight(size_t pos) const {
-    while (pos < text.size() && IsWordChar(text[pos])) ++pos;
-    while (pos < text.size() && !IsWordChar(text[pos])) ++pos;
+    if (pos >= text.size()) return text.size();
+    ++pos;
+    while (pos < text.size() && !WordStart(pos)) ++pos;
     return Snap(pos);
 }
 

@@ -28,6 +28,7 @@ struct EditText {
     // The start of the word before / after `pos` (Ctrl+arrows).
     size_t WordLeft(size_t pos) const;
     size_t WordRight(size_t pos) const;
+    bool WordStart(size_t pos) const;
 
     // Moves the caret; with `extend` the anchor stays, else it follows.
     void MoveTo(size_t pos, bool extend);

@@ -191,6 +191,13 @@ size_t ListItems::Bound(const ListSortKey &key, std::string_view text, bool afte
     return BlockStart(*block) + first;
 }
 
+size_t ListItems::LowerBound(std::string_view text) const {
+    if (size_ == 0) return 0;
+    EnsureTree();
+    size_t block, offset;
+    return Bound(MakeListSortKey(text), text, false, &block, &offset);
+}
+
 int ListItems::CompareEntry(size_t block, size_t offset, const ListSortKey &key, std::string_view text) const {
     const Block &b = blocks_[block];
     int c = CompareListKeys(b.keys[offset], key);

@@ -39,6 +39,9 @@ public:
     size_t InsertAt(size_t index, std::string_view text);
     void Erase(size_t index);
     void Clear();
+    // The position of the first entry not before `text` in the order of
+    // collation.h (Size() when there is none), for a list kept sorted.
+    size_t LowerBound(std::string_view text) const;
 
 private:
     static constexpr size_t kMaxBlock = 128;

@@ -27,6 +27,8 @@ struct ListState {
     HFONT font = nullptr;
     ListItems items;
     int current = -1;
+    int caret = 0;            // the entry the keys move from when none is selected
+    bool inOrder = true;      // every entry went in at its sorted place
     int top = 0;
     int itemHeight = 16;
     int fullRows = 1;         // rows that fit, kept up to date on WM_SIZE and WM_SETFONT
@@ -104,6 +106,15 @@ void SetCurrent(HWND list, ListState *s, int index) {
         s->current = index;
         InvalidateRect(list, nullptr, TRUE);
     }
+    if (index >= 0) s->caret = index;
+    EnsureVisible(list, s, index);
+}
+
+// Moves the caret, scrolled into view, and leaves the selection as it is.
+void SetCaret(HWND list, ListState *s, int index) {
+    if (index < 0 || index >= Count(s)) return;
+    if (index != s->caret) InvalidateRect(list, nullptr, FALSE);
+    s->caret = index;
     EnsureVisible(list, s, index);
 }
 
@@ -122,11 +133,13 @@ bool OnKey(HWND list, ListState *s, WPARAM vk) {
     if (Count(s) == 0) return vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT;
     int rows = FullRows(list, s);
     int at = s->current;
+    // With nothing selected, the first move selects the caret's entry.
+    const int caret = std::max(0, std::min(s->caret, Count(s) - 1));
     switch (vk) {
-    case VK_UP: at = at < 0 ? 0 : at - 1; break;
-    case VK_DOWN: at = at + 1; break;
-    case VK_PRIOR: at = at < 0 ? 0 : at - (rows - 1); break;
-    case VK_NEXT: at = at < 0 ? 0 : at + (rows - 1); break;
+    case VK_UP: at = at < 0 ? caret : at - 1; break;
+    case VK_DOWN: at = at < 0 ? caret : at + 1; break;
+    case VK_PRIOR: at = at < 0 ? caret : at - (rows - 1); break;
+    case VK_NEXT: at = at < 0 ? caret : at + (rows - 1); break;
     case VK_HOME: at = 0; break;
     case VK_END: at = Count(s) - 1; break;
     default: return false;
@@ -233,7 +246,7 @@ void Paint(HWND list, ListState *s) {
         }
         RECT textRect{row.left + 2, row.top, row.right, row.bottom};
         DrawTextA(dc, entry.data(), int(entry.size()), &textRect, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-        if (i == s->current && focused) DrawFocusFrame(dc, row);
+        if (i == s->caret && focused) DrawFocusFrame(dc, row);
     }
     if (HasScrollBar(list, s)) PaintBar(list, s, dc);
     SelectObject(dc, oldFont);
@@ -252,16 +265,39 @@ LRESULT Insert(HWND list, ListState *s, const char *text, bool sorted, INT_PTR a
     else
         index = int(s->items.InsertAt(at < 0 ? s->items.Size() : size_t(at), entry));
     if (s->current >= index) ++s->current;
+    if (s->current >= 0) s->caret = s->current;
     int rows = FullRows(list, s);
     if (index <= s->top + rows) InvalidateRect(list, nullptr, TRUE);
     else if (Count(s) == rows + 1) InvalidateRect(list, nullptr, TRUE);  // the scroll bar appears
     return index;
 }
 
+// The first entry from `from` on, round to the start, that starts with
+// `prefix`, in a list kept in order: every such entry stands in the run of
+// entries whose first-level weights begin with the prefix's, found from
+// the prefix's sorted place, so a search reads a few entries of the run
+// instead of the whole list.
+LRESULT FindPrefixInOrder(const ListState *s, int from, std::string_view prefix) {
+    const int n = Count(s);
+    auto inRun = [&](int i) { return FirstLevelStartsWith(s->items.Text(size_t(i)), prefix); };
+    auto matches = [&](int i) { return StartsWithListText(s->items.Text(size_t(i)), prefix); };
+    int runStart = int(s->items.LowerBound(prefix));
+    // Entries that tie with the prefix on the first level may sort before it.
+    while (runStart > 0 && inRun(runStart - 1)) --runStart;
+    int firstInRun = -1;
+    for (int i = runStart; i < n && inRun(i); ++i) {
+        if (!matches(i)) continue;
+        if (i >= from) return i;
+        if (firstInRun < 0) firstInRun = i;
+    }
+    return firstInRun < 0 ? LB_ERR : firstInRun;
+}
+
 LRESULT Find(const ListState *s, WPARAM start, const char *text, bool exact) {
     int n = Count(s);
     if (n == 0 || text == nullptr) return LB_ERR;
     int from = (INT_PTR(start) < 0 || INT_PTR(start) >= n) ? 0 : int(start) + 1;
+    if (!exact && s->inOrder) return FindPrefixInOrder(s, from, text);
     for (int k = 0; k < n; ++k) {
         int i = (from + k) % n;
         const std::string_view entry = s->items.Text(size_t(i));
@@ -303,7 +339,8 @@ LRESULT CALLBACK ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lPar
         }
         int row = RowAt(list, s, pt.y);
         if (row < 0) return 0;
-        Choose(list, s, row);
+        // A press on the selected entry changes nothing: no LBN_SELCHANGE.
+        if (row != s->current) Choose(list, s, row);
         if (message == WM_LBUTTONDBLCLK) {
             Notify(list, LBN_DBLCLK);
         } else {
@@ -331,6 +368,15 @@ LRESULT CALLBACK ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
     case WM_KEYDOWN: OnKey(list, s, wParam); return 0;
+    case WM_CHAR: {
+        // A character selects the next entry that starts with it, round
+        // to the first.
+        if (wParam < 0x20 || wParam >= 0x80 || Count(s) == 0) return 0;
+        const char text[2] = {char(wParam), '\0'};
+        LRESULT found = Find(s, WPARAM(INT_PTR(s->current)), text, false);
+        if (found != LB_ERR && int(found) != s->current) Choose(list, s, int(found));
+        return 0;
+    }
     case WM_SETFOCUS:
         InvalidateRect(list, nullptr, FALSE);
         ReportFocus(list);
@@ -342,20 +388,26 @@ LRESULT CALLBACK ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_ENABLE: InvalidateRect(list, nullptr, TRUE); return 0;
     case LB_ADDSTRING:
+        if (!(StyleOf(list) & LBS_SORT) && Count(s) > 0) s->inOrder = false;
         return Insert(list, s, reinterpret_cast<const char *>(lParam), (StyleOf(list) & LBS_SORT) != 0, -1);
     case LB_INSERTSTRING:
         if (INT_PTR(wParam) > Count(s)) return LB_ERR;
+        if (Count(s) > 0) s->inOrder = false;
         return Insert(list, s, reinterpret_cast<const char *>(lParam), false, INT_PTR(wParam));
     case LB_DELETESTRING:
         if (!ValidIndex(s, wParam)) return LB_ERR;
         s->items.Erase(size_t(wParam));
         if (s->current == int(wParam)) s->current = -1;
         else if (s->current > int(wParam)) --s->current;
+        if (s->caret > int(wParam)) --s->caret;
+        if (Count(s) == 0) s->inOrder = true;
         s->top = std::max(0, std::min(s->top, MaxTop(list, s)));
         InvalidateRect(list, nullptr, TRUE);
         return Count(s);
     case LB_RESETCONTENT:
         s->items.Clear();
+        s->inOrder = true;
+        s->caret = 0;
         s->current = -1;
         s->top = 0;
         InvalidateRect(list, nullptr, TRUE);
@@ -365,6 +417,11 @@ LRESULT CALLBACK ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lPar
         SetCurrent(list, s, ValidIndex(s, wParam) ? int(wParam) : -1);
         return ValidIndex(s, wParam) ? LRESULT(wParam) : LB_ERR;
     case LB_GETCURSEL: return s->current;
+    case LB_GETCARETINDEX: return Count(s) == 0 ? 0 : std::min(s->caret, Count(s) - 1);
+    case LB_SETCARETINDEX:
+        if (!ValidIndex(s, wParam)) return LB_ERR;
+        SetCaret(list, s, int(wParam));
+        return LB_OKAY;
     case LB_GETTEXT: {
         if (!ValidIndex(s, wParam)) return LB_ERR;
         const std::string_view entry = s->items.Text(size_t(wParam));

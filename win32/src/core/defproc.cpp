@@ -168,6 +168,10 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam,
         }
         return 0;
     case WM_NCLBUTTONDBLCLK:
+        // A click on the bar that follows one the menu loop took (a menu
+        // opened by the mouse and closed with Escape) comes as the second
+        // of a double-click: it opens the menu as any click does.
+        if (wParam == HTMENU) SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
         // A double-click on the icon closes the window.
         if (wParam == HTSYSMENU) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))

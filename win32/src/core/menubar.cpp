@@ -36,6 +36,7 @@ struct Tracking {
     HMENU popupMenu = nullptr;
     int selected = -1;
     int pressedItem = -1;  // drop-down item under a pressed button
+    bool hotAnnounced = false;  // WM_MENUSELECT was sent for the bar's hot item
     bool done = false;
     UINT_PTR chosen = 0;
     bool haveChoice = false;
@@ -319,12 +320,44 @@ int FirstSelectable(Menu *menu) {
     return -1;
 }
 
+// WM_MENUSELECT for what is highlighted now: the drop-down's selected
+// item when there is one, else the bar's item or the window menu's slot.
+void SendMenuSelect() {
+    HWND window = Tracked().window;
+    Window *w = WindowFromHandle(window);
+    if (w == nullptr) return;
+    bool system = Tracked().hot == kSystemSlot;
+    UINT systemFlag = system ? MF_SYSMENU : 0;
+    Menu *popup = MenuFromHandle(Tracked().popupMenu);
+    if (popup != nullptr && Tracked().selected >= 0 && Tracked().selected < int(popup->items.size())) {
+        const MenuItem &item = popup->items[size_t(Tracked().selected)];
+        UINT flags = MF_HILITE | systemFlag | (item.flags & (MF_GRAYED | MF_DISABLED | MF_POPUP | MF_CHECKED));
+        UINT id = (item.flags & MF_POPUP) ? UINT(Tracked().selected) : UINT(item.id);
+        SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(id, flags), reinterpret_cast<LPARAM>(Tracked().popupMenu));
+        return;
+    }
+    if (system) {
+        SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP | MF_HILITE | MF_SYSMENU),
+                     reinterpret_cast<LPARAM>(SystemMenuOf(w)));
+        return;
+    }
+    Menu *bar = MenuFromHandle(Tracked().bar);
+    if (bar == nullptr || Tracked().hot < 0 || Tracked().hot >= int(bar->items.size())) return;
+    UINT flags = MF_HILITE | (bar->items[size_t(Tracked().hot)].flags & (MF_GRAYED | MF_DISABLED | MF_POPUP));
+    SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(Tracked().hot, flags), reinterpret_cast<LPARAM>(Tracked().bar));
+}
+
 void OpenPopup(int item, bool selectFirst) {
     ClosePopup();
     Menu *bar = MenuFromHandle(Tracked().bar);
     if (bar == nullptr || item < 0 || item >= int(bar->items.size())) return;
+    bool moved = Tracked().hot != item || !Tracked().hotAnnounced;
     Tracked().hot = item;
     RedrawBar();
+    if (moved) SendMenuSelect();
+    Tracked().hotAnnounced = true;
+    if (MenuFromHandle(Tracked().bar) == nullptr) return;
+    bar = MenuFromHandle(Tracked().bar);
     const MenuItem &barItem = bar->items[size_t(item)];
     if (!(barItem.flags & MF_POPUP) || MenuFromHandle(barItem.popup) == nullptr) return;
     HMENU sub = barItem.popup;
@@ -346,6 +379,7 @@ void OpenPopup(int item, bool selectFirst) {
     Tracked().popup = CreateWindowExA(WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP | WS_BORDER, o.x + r.left, o.y + r.bottom + 1,
                                 width + 2, height + 2, Tracked().window, nullptr, nullptr, nullptr);
     if (Tracked().popup != nullptr) ShowWindow(Tracked().popup, SW_SHOWNA);
+    if (Tracked().selected >= 0) SendMenuSelect();
 }
 
 // The window menu drops down from the caption's left end, or rises above
@@ -355,8 +389,11 @@ void OpenSystemPopup(bool selectFirst) {
     Window *w = WindowFromHandle(Tracked().window);
     HMENU sub = w ? SystemMenuOf(w) : nullptr;
     if (sub == nullptr) return;
+    bool moved = Tracked().hot != kSystemSlot || !Tracked().hotAnnounced;
     Tracked().hot = kSystemSlot;
     RedrawBar();
+    if (moved) SendMenuSelect();
+    Tracked().hotAnnounced = true;
     UpdateSystemMenu(w, sub);
     SendMessageA(Tracked().window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(0, TRUE));
     Menu *menu = MenuFromHandle(sub);
@@ -378,6 +415,7 @@ void OpenSystemPopup(bool selectFirst) {
     Tracked().popup = CreateWindowExA(WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP | WS_BORDER, x, y, width + 2, height,
                                 Tracked().window, nullptr, nullptr, nullptr);
     if (Tracked().popup != nullptr) ShowWindow(Tracked().popup, SW_SHOWNA);
+    if (Tracked().selected >= 0) SendMenuSelect();
 }
 
 bool SystemPopupOpen() {
@@ -391,6 +429,14 @@ void OpenSlot(int slot, bool selectFirst) {
         OpenSystemPopup(selectFirst);
     else
         OpenPopup(slot, selectFirst);
+}
+
+// From the keyboard, a grayed item ends menu mode without a command.
+void ChooseByKey(const MenuItem &item) {
+    if ((item.flags & (MF_GRAYED | MF_DISABLED)) && !(item.flags & MF_SEPARATOR)) {
+        Tracked().done = true;
+        return;
+    }
 }
 
 void Choose(const MenuItem &item) {
@@ -413,6 +459,7 @@ void MoveSelection(int step) {
     }
     Tracked().selected = s;
     InvalidateRect(Tracked().popup, nullptr, TRUE);
+    SendMenuSelect();
 }
 
 // Left and Right go round the bar's items and, for a window with a window
@@ -433,6 +480,7 @@ void MoveHot(int step, bool keepOpen) {
     else {
         Tracked().hot = hot;
         RedrawBar();
+        SendMenuSelect();
     }
 }
 
@@ -474,7 +522,10 @@ void HandleKey(UINT vk) {
                 Choose(item);
             return;
         }
-        if (Menu *menu = MenuFromHandle(Tracked().popupMenu); menu && Tracked().selected >= 0) Choose(menu->items[size_t(Tracked().selected)]);
+        if (Menu *menu = MenuFromHandle(Tracked().popupMenu); menu && Tracked().selected >= 0) {
+            ChooseByKey(menu->items[size_t(Tracked().selected)]);
+            Choose(menu->items[size_t(Tracked().selected)]);
+        }
         return;
     default: break;
     }
@@ -483,8 +534,16 @@ void HandleKey(UINT vk) {
     if (ch < 0) return;
     if (open) {
         Menu *menu = MenuFromHandle(Tracked().popupMenu);
-        for (const MenuItem &item : menu->items) {
+        for (size_t i = 0; i < menu->items.size(); ++i) {
+            const MenuItem &item = menu->items[i];
             if (Mnemonic(item.text) == ch) {
+                // The item is selected first, a grayed one too.
+                if (Tracked().selected != int(i)) {
+                    Tracked().selected = int(i);
+                    InvalidateRect(Tracked().popup, nullptr, TRUE);
+                    SendMenuSelect();
+                }
+                ChooseByKey(item);
                 Choose(item);
                 return;
             }
@@ -557,6 +616,7 @@ void HandleMouse(const MSG &m) {
         if (item != Tracked().selected && item >= 0) {
             Tracked().selected = item;
             InvalidateRect(Tracked().popup, nullptr, TRUE);
+            SendMenuSelect();
         }
     }
 }
@@ -575,10 +635,15 @@ void RunMenuLoop(HWND window, int slot, bool open, bool byMouse) {
     Tracked().bar = MenuFromHandle(w->menu) != nullptr ? w->menu : nullptr;
     Tracked().hot = slot;
     SendMessageA(window, WM_ENTERMENULOOP, FALSE, 0);
-    HMENU initial = Tracked().bar != nullptr ? Tracked().bar : w->systemMenu;
+    HMENU initial = Tracked().bar != nullptr && slot != kSystemSlot ? Tracked().bar : SystemMenuOf(w);
     SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(initial), 0);
     RedrawBar();
-    if (open) OpenSlot(Tracked().hot, !byMouse);
+    if (open) {
+        OpenSlot(Tracked().hot, !byMouse);
+    } else {
+        SendMenuSelect();
+        Tracked().hotAnnounced = true;
+    }
     bool quit = false;
     WPARAM quitCode = 0;
     while (!Tracked().done && IsWindow(window)) {
@@ -615,6 +680,7 @@ void RunMenuLoop(HWND window, int slot, bool open, bool byMouse) {
     Tracked() = Tracking{};
     if (IsWindow(window)) {
         if (Window *again = WindowFromHandle(window)) MarkNonClientDirty(again);
+        SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
         SendMessageA(window, WM_EXITMENULOOP, FALSE, 0);
         if (ended.haveChoice && ended.chosenFromSystem)
             PostMessageA(window, WM_SYSCOMMAND, ended.chosen, 0);

@@ -257,6 +257,7 @@ TEST(engine, commands_amid_a_table_listing_and_a_listing_freed_part_way_leave_bo
 
 TEST(engine, a_server_stopped_during_a_listing_ends_it_with_a_text) {
     if (!Engine().HasServer()) GTEST_SKIP() << "the embedded engine has no server";
+    if (!Engine().ReadsListingsAsTheyGo()) GTEST_SKIP() << "the client reads a whole listing before its first row";
     // More rows than the library has before it needs the server again, so
     // that the listing needs it after it has stopped: more than the first
     // batch and the one asked for ahead of it (a cursor read in batches),

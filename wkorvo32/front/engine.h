@@ -93,5 +93,7 @@ struct HostFailure {
 std::unique_ptr<Connection> ConnectSqlite(const SqliteTarget &target);
 std::unique_ptr<Connection> ConnectPostgres(const NetworkTarget &target);
 std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target);
+// target.uri: what follows odbc:, a data source's name or a connection string.
+std::unique_ptr<Connection> ConnectOdbc(const NetworkTarget &target);
 
 }  // namespace korvo

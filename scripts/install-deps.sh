@@ -15,6 +15,8 @@ g++-mingw-w64-i686 binutils-mingw-w64-i686
 libsqlite3-dev sqlite3
 libpq-dev libssl-dev postgresql postgresql-client
 mariadb-server mariadb-client libmariadb-dev galera-4 rsync
+unixodbc unixodbc-dev odbc-postgresql odbc-mariadb libsqliteodbc
+libodbc2:i386 odbc-postgresql:i386 libsqliteodbc:i386
 libsdl2-dev libx11-dev xvfb xauth x11-utils x11-xserver-utils xdotool xclip imagemagick weston libweston-10-dev
 valgrind eatmydata
 dpkg-dev tcl zip unzip perl openssl wine wine64 wine32:i386

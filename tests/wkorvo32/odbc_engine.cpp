@@ -285,6 +285,24 @@ TEST(odbc_engine, a_typed_password_never_shows_in_an_error_text) {
     EXPECT_EQ(text.substr(0, 6), "01000 ") << text;
 }
 
+#if defined(KORVO_ODBC_POSTGRESQL)
+// "Username" of KORVO.INI goes to the driver as UID when the string has
+// none; a UID of the string wins.
+TEST(odbc_engine, the_profiles_username_is_the_uid_unless_the_string_has_one) {
+    TempDirectory windows("korvo-odbc-profile");
+    setenv("WINDIR", windows.path().c_str(), 1);
+    std::ofstream(windows.path() + "/KORVO.INI") << "[Server]\nUsername=no_such_role\n";
+    std::string withUser = engine->ServerName();
+    std::string withoutUser = withUser.substr(0, withUser.find(";UID="));
+    EXPECT_EQ(ConnectServer(withoutUser.c_str()), -1);
+    EXPECT_NE(ErrorText().find("role \"no_such_role\" does not exist"), std::string::npos) << ErrorText();
+    int handle = ConnectServer(withUser.c_str());
+    EXPECT_GE(handle, 0) << ErrorText();
+    CloseServer(handle);
+    unsetenv("WINDIR");
+}
+#endif
+
 }  // namespace
 
 }  // namespace korvo_test

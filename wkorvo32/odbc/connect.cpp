@@ -223,8 +223,9 @@ private:
         SessionPtr session = session_;
         session->Call([session, database, changed] {
             WideText name = Wide(database, session->bytes);
-            SQLRETURN code = SQLSetConnectAttrW(session->dbc, SQL_ATTR_CURRENT_CATALOG, name.data(),
-                                                static_cast<SQLINTEGER>(name.size() * sizeof(SQLWCHAR)));
+            // NUL-terminated (SQL_NTS): Connector/ODBC 3.1 reads a length in
+            // bytes as one in characters, twice the text.
+            SQLRETURN code = SQLSetConnectAttrW(session->dbc, SQL_ATTR_CURRENT_CATALOG, name.data(), SQL_NTS);
             if (!SQL_SUCCEEDED(code)) {
                 Diagnostic diagnostic = ReadDiagnostic(SQL_HANDLE_DBC, session->dbc);
                 // Not implemented, or not an attribute it knows: connect anew.

@@ -157,30 +157,6 @@ private:
     std::string failure_;
 };
 
-// Tables, views and the driver's other kinds of table that hold fields:
-// every type SQLTables names, but its system tables and views.
-std::string TableTypes(const SessionPtr &session) {
-    auto types = std::make_shared<std::string>();
-    Statement statement(session);
-    SQLHSTMT stmt = statement.handle();
-    session->Call([session, stmt, types] {
-        std::string empty, all = SQL_ALL_TABLE_TYPES;
-        Argument none(&empty), every(&all);
-        Check(SQLTablesW(stmt, none.data(), 0, none.data(), 0, none.data(), 0, every.data(), every.length()),
-              SQL_HANDLE_STMT, stmt, *session);
-        for (SQLRETURN code = SQLFetch(stmt); code != SQL_NO_DATA; code = SQLFetch(stmt)) {
-            Check(code, SQL_HANDLE_STMT, stmt, *session);
-            std::string type = TextAt(stmt, 4, *session);
-            std::string upper = type;
-            for (char &c : upper)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if (type.empty() || upper.rfind("SYSTEM", 0) == 0 || type.find('\'') != std::string::npos) continue;
-            *types += (types->empty() ? "'" : ",'") + type + "'";
-        }
-    });
-    return types->empty() ? "'TABLE','VIEW'" : *types;
-}
-
 }  // namespace
 
 std::unique_ptr<NameStream> ListCatalogs(const SessionPtr &session, const std::string &current) {
@@ -232,21 +208,33 @@ std::unique_ptr<NameStream> ListCatalogs(const SessionPtr &session, const std::s
     return one;
 }
 
+// Tables, views and the driver's other kinds of table that hold fields:
+// every type SQLTables gives, but its system tables and views.  The types
+// are not asked first: SQL_ALL_TABLE_TYPES reads every table of the
+// server in Connector/ODBC (3.5 s beside a database of 200,000 tables).
+namespace {
+
+bool IsSystemType(const std::string &type) {
+    std::string upper = type;
+    for (char &c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper.rfind("SYSTEM", 0) == 0;
+}
+
+}  // namespace
+
 std::unique_ptr<NameStream> ListTablesOf(const SessionPtr &session, const std::string &catalog) {
-    std::string types = TableTypes(session);
     std::string schema = session->defaultSchema;
     std::string internal = session->internalPrefix;
     bool catalogs = session->catalogs;
     return std::make_unique<CatalogNames>(
         session,
-        [types](SQLHSTMT stmt) {
-            Argument kinds(&types);
-            return SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, kinds.data(), kinds.length());
-        },
+        [](SQLHSTMT stmt) { return SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0); },
         [catalog, schema, internal, catalogs](SQLHSTMT stmt, const Session &s, std::string &name) {
             bool noCatalog = false;
             std::string rowCatalog = TextAt(stmt, 1, s, &noCatalog);
             if (catalogs && !noCatalog && !rowCatalog.empty() && rowCatalog != catalog) return false;
+            if (IsSystemType(TextAt(stmt, 4, s))) return false;
             std::string rowSchema = TextAt(stmt, 2, s);
             name = TextAt(stmt, 3, s);
             if (!internal.empty() && name.rfind(internal, 0) == 0) return false;

@@ -227,9 +227,16 @@ std::unique_ptr<NameStream> ListTablesOf(const SessionPtr &session, const std::s
     std::string schema = session->defaultSchema;
     std::string internal = session->internalPrefix;
     bool catalogs = session->catalogs;
+    // Named, not left out: Connector/ODBC takes no catalog for every one
+    // on the server, and reads all their tables before it filters (the
+    // catalog as a pattern may give more: only its own rows are kept).
+    Argument catalogArgument(catalogs ? &catalog : nullptr, session->bytes);
     return std::make_unique<CatalogNames>(
         session,
-        [](SQLHSTMT stmt) { return SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0); },
+        [catalogArgument](SQLHSTMT stmt) {
+            Argument named = catalogArgument;
+            return SQLTablesW(stmt, named.data(), named.length(), nullptr, 0, nullptr, 0, nullptr, 0);
+        },
         [catalog, schema, internal, catalogs](SQLHSTMT stmt, const Session &s, std::string &name) {
             bool noCatalog = false;
             std::string rowCatalog = TextAt(stmt, 1, s, &noCatalog);
@@ -261,14 +268,15 @@ private:
 
 // The columns of one table, exactly named, with its keys; empty when the
 // driver knows no such table.
-std::vector<FieldRecord> ColumnsOf(const Session &session, SQLHSTMT stmt, const std::string *schema,
-                                   const std::string &table, bool escaped) {
+std::vector<FieldRecord> ColumnsOf(const Session &session, SQLHSTMT stmt, const std::string *catalog,
+                                   const std::string *schema, const std::string &table, bool escaped) {
+    Argument catalogArgument(catalog, session.bytes);
     std::string pattern = escaped ? Pattern(table, session.patternEscape) : table;
     std::string schemaPattern = schema != nullptr && escaped ? Pattern(*schema, session.patternEscape) : "";
     Argument schemaArgument(schema != nullptr ? &schemaPattern : nullptr, session.bytes),
         tableArgument(&pattern, session.bytes);
     if (schema != nullptr && !escaped) schemaArgument = Argument(schema, session.bytes);
-    Check(SQLColumnsW(stmt, nullptr, 0, schemaArgument.data(), schemaArgument.length(), tableArgument.data(),
+    Check(SQLColumnsW(stmt, catalogArgument.data(), catalogArgument.length(), schemaArgument.data(), schemaArgument.length(), tableArgument.data(),
                       tableArgument.length(), nullptr, 0),
           SQL_HANDLE_STMT, stmt, session);
     std::vector<FieldRecord> fields;
@@ -298,7 +306,7 @@ std::vector<FieldRecord> ColumnsOf(const Session &session, SQLHSTMT stmt, const 
     if (fields.empty()) return fields;
 
     Argument keySchema(tableSchema.empty() ? nullptr : &tableSchema, session.bytes), keyTable(&table, session.bytes);
-    Check(SQLPrimaryKeysW(stmt, nullptr, 0, keySchema.data(), keySchema.length(), keyTable.data(), keyTable.length()),
+    Check(SQLPrimaryKeysW(stmt, catalogArgument.data(), catalogArgument.length(), keySchema.data(), keySchema.length(), keyTable.data(), keyTable.length()),
           SQL_HANDLE_STMT, stmt, session);
     std::set<std::string> keys;
     for (SQLRETURN code = SQLFetch(stmt); code != SQL_NO_DATA; code = SQLFetch(stmt)) {
@@ -313,15 +321,17 @@ std::vector<FieldRecord> ColumnsOf(const Session &session, SQLHSTMT stmt, const 
 
 // The name as listed: bare in the default schema (or where tables have no
 // schema), else schema.table; and, failing both, as it stands in any.
-std::vector<FieldRecord> FindColumns(const Session &session, SQLHSTMT stmt, const std::string &table) {
+std::vector<FieldRecord> FindColumns(const Session &session, SQLHSTMT stmt, const std::string &catalog,
+                                     const std::string &table) {
     const std::string *schema = session.defaultSchema.empty() ? nullptr : &session.defaultSchema;
+    const std::string *named = session.catalogs ? &catalog : nullptr;
     for (bool escaped : {true, false}) {
         if (!escaped && !HasWildcard(table)) break;
-        std::vector<FieldRecord> fields = ColumnsOf(session, stmt, schema, table, escaped);
+        std::vector<FieldRecord> fields = ColumnsOf(session, stmt, named, schema, table, escaped);
         if (!fields.empty()) return fields;
         for (size_t dot = table.find('.'); dot != std::string::npos; dot = table.find('.', dot + 1)) {
             std::string left = table.substr(0, dot), right = table.substr(dot + 1);
-            fields = ColumnsOf(session, stmt, &left, right, escaped);
+            fields = ColumnsOf(session, stmt, named, &left, right, escaped);
             if (!fields.empty()) return fields;
         }
     }
@@ -330,11 +340,12 @@ std::vector<FieldRecord> FindColumns(const Session &session, SQLHSTMT stmt, cons
 
 }  // namespace
 
-std::unique_ptr<FieldStream> ListFieldsOf(const SessionPtr &session, const std::string &, const std::string &table) {
+std::unique_ptr<FieldStream> ListFieldsOf(const SessionPtr &session, const std::string &catalog,
+                                          const std::string &table) {
     auto statement = std::make_shared<Statement>(session);
     auto fields = std::make_shared<std::vector<FieldRecord>>();
-    session->Call([statement, table, fields] {
-        *fields = FindColumns(statement->session(), statement->handle(), table);
+    session->Call([statement, catalog, table, fields] {
+        *fields = FindColumns(statement->session(), statement->handle(), catalog, table);
     });
     if (fields->empty()) FailNoTable(table);
     return std::make_unique<Fields>(std::move(*fields));

@@ -209,9 +209,10 @@ std::unique_ptr<NameStream> ListCatalogs(const SessionPtr &session, const std::s
 }
 
 // Tables, views and the driver's other kinds of table that hold fields:
-// every type SQLTables gives, but its system tables and views.  The types
-// are not asked first: SQL_ALL_TABLE_TYPES reads every table of the
-// server in Connector/ODBC (3.5 s beside a database of 200,000 tables).
+// every type SQLTables gives, but its system tables and views, told row
+// by row: asking for the types first (SQL_ALL_TABLE_TYPES) would cost a
+// catalog query of its own, which Connector/ODBC answers from the
+// tables of every database on the server.
 namespace {
 
 bool IsSystemType(const std::string &type) {

@@ -30,7 +30,8 @@ BOOL WriteServerSetting(const char *key, const char *value);
 /* A server name of the URI form keeps its user but never a password:
    "scheme://user:secret@host" becomes "scheme://user@host", and a
    "password=" parameter of its query goes.  The login dialog asks for the
-   password at Connect. */
+   password at Connect.  An "odbc:" connection string is kept without
+   its PWD or PASSWORD attribute. */
 void RemovePassword(char *name);
 
 INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

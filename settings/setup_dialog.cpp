@@ -9,6 +9,8 @@
  */
 #include <windows.h>
 
+#include <string.h>
+
 #include "server_profile.h"
 #include "settings_ids.h"
 

@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 const std::string kPostgresBin = "/usr/lib/postgresql/15/bin/";
-const char kPostgresUser[] = "korvo";
+const char *const kPostgresUser = CachedPostgres::kUser;
 constexpr int kSessions = 8;
 constexpr int kTablesPerTransaction = 500;
 

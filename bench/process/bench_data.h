@@ -33,6 +33,7 @@ public:
     int port() const { return port_; }
     const std::string &socketDirectory() const { return directory_; }
     std::string ServerName(const std::string &database) const;  // for the program
+    static constexpr const char *kUser = "korvo";  // the superuser, trusted
     void Execute(const std::string &database, const std::string &sql) const;
     // Runs the statements on several sessions at once, each in transactions.
     void ExecuteParallel(const std::string &database, const std::vector<std::string> &statements) const;

@@ -306,6 +306,11 @@ int main(int argc, char **argv) {
         std::string manyLabel = std::to_string(sizes.manyTables) + " tables";
         std::string someLabel = std::to_string(sizes.someTables) + " tables";
         std::string mariadbCli = "mariadb --no-defaults -h 127.0.0.1 -P " + std::to_string(maria.port()) + " -u root";
+        // The same servers through Debian's ODBC drivers.
+        std::string pgOdbc = "odbc:DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=" + std::to_string(pg.port()) +
+                             ";DATABASE=postgres;UID=" + CachedPostgres::kUser;
+        std::string mariaOdbc =
+            "odbc:DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=" + std::to_string(maria.port()) + ";UID=root";
         // Debian's libsqlite3 takes over a minute on the big schema: once.
         int slowRuns = o.smoke ? 0 : 1;
 
@@ -320,6 +325,7 @@ int main(int argc, char **argv) {
                 Row row{scenario, "PostgreSQL", {}, nullptr, {}};
                 row.commands.push_back(bench.Ours("wkorvors", pg.ServerName("postgres"), Bench::TablesScript(db, "key Escape\n"), o.library));
                 row.check = bench.DialogShown(row.commands[0]);
+                row.commands.push_back(bench.Ours("wkorvors through psqlODBC", pgOdbc, Bench::TablesScript(db, "key Escape\n"), o.library));
                 row.commands.push_back(Peer("psql -c '\\dt'", With(Words(Psql(pg, db)), {"-c", "\\dt"})));
                 row.commands.push_back(Peer("psql -At -c 'SELECT ...' (the catalog listing)", With(Words(Psql(pg, db)), {"-At", "-c", korvo_bench::PostgresTablesQuery()})));
                 row.commands.push_back(Peer(kBareRelnames, With(Words(Psql(pg, db)), {"-At", "-c", kBareRelnamesQuery})));
@@ -344,6 +350,7 @@ int main(int argc, char **argv) {
                 Row row{scenario, "MariaDB", {}, nullptr, {}};
                 row.commands.push_back(bench.Ours("wkorvors", maria.ServerName(), Bench::TablesScript(db, "key Escape\n"), o.library));
                 row.check = bench.DialogShown(row.commands[0]);
+                row.commands.push_back(bench.Ours("wkorvors through Connector/ODBC", mariaOdbc, Bench::TablesScript(db, "key Escape\n"), o.library));
                 row.commands.push_back(Peer("mariadb -e 'SHOW TABLES'", With(Words(mariadbCli), {db, "-e", "SHOW TABLES"})));
                 row.commands.push_back(Peer("mariadb -N -e 'SELECT ...' (the catalog listing)", With(Words(mariadbCli), {db, "-N", "-e", korvo::mariadb::kListTables})));
                 bench.Add(row);
@@ -356,6 +363,7 @@ int main(int argc, char **argv) {
                 Row row{scenario, "PostgreSQL", {}, nullptr, {}};
                 row.commands.push_back(bench.Ours("wkorvors", pg.ServerName("postgres"), Bench::SheetScript(db, table), o.library));
                 row.check = bench.SheetDrawn(row.commands[0], last);
+                row.commands.push_back(bench.Ours("wkorvors through psqlODBC", pgOdbc, Bench::SheetScript(db, table), o.library));
                 row.commands.push_back(Peer("psql -c '\\d " + table + "'", With(Words(Psql(pg, db)), {"-c", "\\d " + table})));
                 row.commands.push_back(Peer("psql -At -c 'SELECT ...' (the fields query)", With(Words(Psql(pg, db)), {"-At", "-c", korvo_bench::PostgresFieldsQuery(table)})));
                 bench.Add(row);
@@ -372,6 +380,7 @@ int main(int argc, char **argv) {
                 Row row{scenario, "MariaDB", {}, nullptr, {}};
                 row.commands.push_back(bench.Ours("wkorvors", maria.ServerName(), Bench::SheetScript(db, table), o.library));
                 row.check = bench.SheetDrawn(row.commands[0], last);
+                row.commands.push_back(bench.Ours("wkorvors through Connector/ODBC", mariaOdbc, Bench::SheetScript(db, table), o.library));
                 row.commands.push_back(Peer("mariadb -e 'SHOW COLUMNS FROM " + table + "'", With(Words(mariadbCli), {db, "-e", "SHOW COLUMNS FROM " + table})));
                 bench.Add(row);
             }

@@ -74,6 +74,16 @@ TEST_F(SetupDialogTest, typed_values_are_saved_and_thirty_characters_of_user_bec
     EXPECT_EQ(ReadProfile(), "[Server]\nIP=db.example.org\nPort=5432x\nUsername=abcdefghijklmnopqrs\n");
 }
 
+TEST_F(SetupDialogTest, an_odbc_string_is_saved_without_its_password) {
+    WriteProfile("[Server]\n");
+    OpenSetup();
+    w32::robot::ClickControl(CTL_SETUP_IP);
+    w32::robot::Type("odbc:DSN=shop;pwd=s3cret;UID=ann;Password = {a;}}b};PWDX=1");
+    w32::robot::Key("Return");
+    EXPECT_EQ(RunToExit(), 0);
+    EXPECT_EQ(ReadProfile(), "[Server]\nIP=odbc:DSN=shop;UID=ann;PWDX=1\nPort=\nUsername=\n");
+}
+
 namespace {
 
 class SetupDialogWayOut : public SetupDialogTest, public ::testing::WithParamInterface<const char *> {};

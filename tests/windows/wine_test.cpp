@@ -385,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "cannot open directory \\\\localhost\\none\\korvo: No such file or directory"},
                       NameMessage{"unclaimed_name_lists_the_windows_forms", "mariadb://",
                                   "server name must be sqlite:DIR, a folder path (C:\\..., \\\\server\\share\\..., "
-                                  ".\\, ..\\), host[:port], postgresql://... or mariadb://host[:port]"}),
+                                  ".\\, ..\\), odbc:DSN|K=V;..., host[:port], postgresql://... or "
+                                  "mariadb://host[:port]"}),
     [](const ::testing::TestParamInfo<NameMessage> &info) { return std::string(info.param.name); });
 
 // The servers that the tests start: PostgreSQL taking loopback sessions

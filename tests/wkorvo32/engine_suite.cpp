@@ -111,6 +111,8 @@ TEST_P(CornerTest, lists_its_fields_as_the_mapping_says) {
     EXPECT_EQ(fields, c.fields) << c.sql << "\n" << text;
 }
 
+// An engine reached through a driver has no corners of its own.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CornerTest);
 INSTANTIATE_TEST_SUITE_P(Corners, CornerTest, testing::ValuesIn(CornerCases()),
                          [](const testing::TestParamInfo<CornerCase> &info) { return CaseName(info.param.test); });
 
@@ -306,6 +308,7 @@ TEST(engine, commands_amid_a_table_listing_and_a_listing_freed_part_way_leave_bo
 
 TEST(engine, a_server_stopped_during_a_listing_ends_it_with_a_text) {
     if (!Engine().HasServer()) GTEST_SKIP() << "the embedded engine has no server";
+    if (!Engine().ReadsListingsAsTheyGo()) GTEST_SKIP() << "the client reads a whole listing before its first row";
     // More rows than the library has before it needs the server again, so
     // that the listing needs it after it has stopped: more than the first
     // batch and the one asked for ahead of it (a cursor read in batches),

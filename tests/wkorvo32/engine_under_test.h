@@ -76,6 +76,10 @@ public:
     virtual std::string RefusedText(const std::string &host, int port) const = 0;
     // Starts of the texts a failed attempt on an unreachable address may give.
     virtual std::string UnreachablePrefix(const std::string &host) const = 0;
+    // False where the engine's client reads a whole catalog listing before
+    // it gives the first row (ODBC drivers' catalog functions): a server
+    // stopped after that first row is not missed.
+    virtual bool ReadsListingsAsTheyGo() const { return true; }
     // Texts a listing may end with when the server goes away under it.
     virtual std::vector<std::string> LostServerTexts() const = 0;
 };

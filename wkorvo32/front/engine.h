@@ -116,5 +116,7 @@ inline bool AnotherHostFits(std::chrono::steady_clock::time_point start, int hos
 std::unique_ptr<Connection> ConnectSqlite(const SqliteTarget &target);
 std::unique_ptr<Connection> ConnectPostgres(const NetworkTarget &target);
 std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target);
+// target.uri: what follows odbc:, a data source's name or a connection string.
+std::unique_ptr<Connection> ConnectOdbc(const NetworkTarget &target);
 
 }  // namespace korvo

@@ -6,11 +6,13 @@ namespace korvo {
 extern const EngineDescription kSqliteEngine;
 extern const EngineDescription kPostgresqlEngine;
 extern const EngineDescription kMariadbEngine;
+extern const EngineDescription kOdbcEngine;
 
 namespace {
 
 const EngineDescription *const kEngines[] = {
     &kSqliteEngine,
+    &kOdbcEngine,
     &kPostgresqlEngine,
     &kMariadbEngine,
 };

@@ -15,7 +15,7 @@ g++-mingw-w64-i686 binutils-mingw-w64-i686
 libsqlite3-dev sqlite3
 libpq-dev libssl-dev postgresql postgresql-client
 mariadb-server mariadb-client libmariadb-dev galera-4 rsync
-libsdl2-dev libx11-dev xvfb xauth x11-utils x11-xserver-utils xdotool xclip imagemagick weston libweston-10-dev
+libsdl2-dev libx11-dev libwayland-dev xvfb xauth x11-utils x11-xserver-utils xdotool xclip imagemagick weston libweston-10-dev
 valgrind eatmydata
 dpkg-dev tcl zip unzip perl openssl wine wine64 wine32:i386
 librsvg2-bin desktop-file-utils

@@ -50,15 +50,17 @@ protected:
             freopen(log.c_str(), "a", stderr);
             std::string socket = "--socket=" + socket_, modules = "--modules=" WESTON_SEAT_MODULE;
             // --debug lets the screenshooter in; pixman renders what it reads.
+            // Without the seat module weston's headless back-end has no seat.
             execlp("weston", "weston", "--backend=headless-backend.so", "--use-pixman", "--width=1024",
-                   "--height=768", "--idle-time=0", "--debug", socket.c_str(), modules.c_str(),
-                   static_cast<char *>(nullptr));
+                   "--height=768", "--idle-time=0", "--debug", socket.c_str(),
+                   WithSeat() ? modules.c_str() : static_cast<char *>(nullptr), static_cast<char *>(nullptr));
             _exit(127);
         }
         ASSERT_GT(weston_, 0);
         ASSERT_TRUE(WaitFor([&] { return access((runtime_ + "/" + socket_).c_str(), F_OK) == 0; }, 10000))
             << ReadAll(scratch_ + "/weston.log");
     }
+    virtual bool WithSeat() const { return true; }
     void TearDown() override {
         if (weston_ > 0) {
             kill(weston_, SIGTERM);
@@ -152,6 +154,21 @@ TEST_F(WaylandDisplay, main_window_shows_the_headless_pixels_where_the_composito
         for (int dx = 0; same && dx < shown.width; ++dx)
             same = shot.At(x + dx, y + dy) == headless.At(kShownPart.x + dx, kShownPart.y + dy);
     EXPECT_TRUE(same) << "the client area differs from the headless render";
+}
+
+class SeatlessWayland : public WaylandDisplay {
+protected:
+    bool WithSeat() const override { return false; }
+};
+
+// A compositor without a seat gives no window input: the program says so
+// in one line and ends with status 1, as for any display it cannot open.
+TEST_F(SeatlessWayland, start_ends_with_one_line_naming_the_display_and_status_1) {
+    std::string command = "env -u DISPLAY";
+    for (const std::string &e : OnWayland()) command += " '" + e + "'";
+    std::string out = Shell("timeout -k 5 20 " + command + " '" WKORVORS_EXE "' 2>&1; echo \"status $?\"");
+    EXPECT_EQ(out, "wkorvors: no display: WAYLAND_DISPLAY=" + socket_ +
+                       " has no seat: no keyboard or mouse reaches its windows\nstatus 1\n");
 }
 
 }  // namespace

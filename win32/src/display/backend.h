@@ -90,7 +90,8 @@ struct DisplayBackend {
 struct BackendEntry {
     const char *name;
     bool (*available)();           // could it work here?
-    DisplayBackend *(*create)();   // null when it could not start after all
+    // Null, with the reason in `why`, when it could not start after all.
+    DisplayBackend *(*create)(std::string *why);
 };
 
 // The back-end in use, chosen on first use from W32_BACKEND and the

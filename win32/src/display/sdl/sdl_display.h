@@ -38,7 +38,18 @@ struct DisplayState {
     // the mouse are the layer's times this.
     int scale = 1;
     bool wayland = false;  // SDL drives a Wayland compositor
+    // On Wayland: the compositor draws no frames, and the layer's own
+    // non-client area is shown, moved and sized through SDL's hit test.
+    bool ownFrames = false;
 };
+
+// What the Wayland compositor that WAYLAND_DISPLAY names offers.
+struct WaylandOffer {
+    bool reached = false;       // it answered
+    bool seat = false;          // a seat (keyboard, pointer) to give windows input
+    bool serverFrames = false;  // xdg-decoration: it draws the windows' frames
+};
+WaylandOffer AskWayland();
 
 DisplayState &State();
 

@@ -8,7 +8,7 @@ set -eu
 PACKAGES="
 build-essential cmake ninja-build pkg-config make
 googletest libgtest-dev libgmock-dev libbenchmark-dev
-libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
+libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fonts-dejavu-core fonts-liberation
 fonts-wqy-microhei fonts-noto-color-emoji fonts-lohit-deva
 libpng-dev zlib1g-dev
 g++-mingw-w64-i686 binutils-mingw-w64-i686

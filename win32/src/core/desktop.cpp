@@ -19,6 +19,7 @@ TopLevelView ViewOf(const Window *w) {
     v.rect = w->rect;
     v.caption = w->text.c_str();
     v.style = w->style;
+    v.exStyle = w->exStyle;
     v.popupMenu = IsMenuPopup(w);
     NonClientMetrics m = NonClientOf(w);
     v.frame = m.frame;

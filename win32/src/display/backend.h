@@ -22,6 +22,7 @@ struct TopLevelView {
     RECT rect{};              // on the screen
     const char *caption = ""; // UTF-8
     DWORD style = 0;          // WS_VISIBLE, WS_MINIMIZE, WS_MAXIMIZE, WS_CAPTION, ...
+    DWORD exStyle = 0;        // WS_EX_DLGMODALFRAME, ...
     bool popupMenu = false;   // a drop-down or window menu
     int frame = 0;            // border thickness on every side
     int captionHeight = 0;    // below the top border

@@ -91,6 +91,13 @@ int Scale(void *data);
 // screen's), 2 from 168 dots per inch.
 int ChooseScale();
 
+// An owned window with a dialog's modal frame: what DialogBox and
+// MessageBox show.
+bool IsModalDialog(const TopLevelView &w);
+// On X11: the program's icon, and a modal dialog's type, state and
+// functions, set before the window is first shown.
+void SetWindowManagerHints(SDL_Window *window, const TopLevelView &w);
+
 // The Win32 virtual-key code of a key, or 0 when it has none.
 UINT VirtualKeyOf(const SDL_Keysym &key);
 

@@ -110,6 +110,7 @@ void *WindowCreated(void *, const TopLevelView &w) {
         }
     }
     if (ownerNative != nullptr && !w.popupMenu) SDL_SetWindowModalFor(n->window, ownerNative->window);
+    SetWindowManagerHints(n->window, w);
     return n;
 }
 

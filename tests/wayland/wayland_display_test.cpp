@@ -2,7 +2,7 @@
 // headless back-end, is typed at and clicked through W32_SCRIPT (weston has
 // no tool that injects input), and its pixels are read back with weston's
 // screenshooter.  The compositor places the window itself and draws no
-// frame around it.
+// frame around it: the window shows the layer's own.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -24,6 +24,9 @@ namespace {
 // The main window's menu bar and client area on the 1024x768 headless
 // screen: what a desktop window shows of it.
 const Geometry kShownPart{36, 47, 760, 549};
+// The whole main window there, frame and caption included: what weston,
+// which draws no frames, shows.
+const Geometry kWholeWindow{32, 24, 768, 576};
 
 std::string ReadAll(const std::string &path) {
     std::ifstream in(path);
@@ -154,6 +157,13 @@ TEST_F(WaylandDisplay, main_window_shows_the_headless_pixels_where_the_composito
         for (int dx = 0; same && dx < shown.width; ++dx)
             same = shot.At(x + dx, y + dy) == headless.At(kShownPart.x + dx, kShownPart.y + dy);
     EXPECT_TRUE(same) << "the client area differs from the headless render";
+    // The compositor draws no frame: the window shows the layer's own,
+    // caption, border and buttons as the headless render has them.
+    int wx = -1, wy = -1;
+    EXPECT_TRUE(WaitFor([&] { return FindArea(shot = Screenshot(), headless, kWholeWindow, &wx, &wy); }, 5000))
+        << "the window's own frame never appeared as the headless render draws it";
+    EXPECT_EQ(wx, x - (kShownPart.x - kWholeWindow.x));
+    EXPECT_EQ(wy, y - (kShownPart.y - kWholeWindow.y));
 }
 
 class SeatlessWayland : public WaylandDisplay {

@@ -26,6 +26,7 @@ struct TopLevelView {
     bool popupMenu = false;   // a drop-down or window menu
     int frame = 0;            // border thickness on every side
     int captionHeight = 0;    // below the top border
+    RECT dragArea{};          // window coordinates: the caption that moves the window when dragged
     const Surface *surface = nullptr;  // the whole window, non-client area included
     void *native = nullptr;   // what the back-end returned from windowCreated
 };

@@ -43,9 +43,14 @@ protected:
         runtime_ = scratch_ + "/runtime";
         ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
         socket_ = "wk-" + std::to_string(getpid());
+        if (WithPointer()) {
+            pointer_ = scratch_ + "/pointer";
+            ASSERT_EQ(mkfifo(pointer_.c_str(), 0600), 0);
+        }
         weston_ = fork();
         if (weston_ == 0) {
             setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+            if (!pointer_.empty()) setenv("WESTON_SEAT_POINTER", pointer_.c_str(), 1);
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             std::string log = scratch_ + "/weston.log";
@@ -64,6 +69,13 @@ protected:
             << ReadAll(scratch_ + "/weston.log");
     }
     virtual bool WithSeat() const { return true; }
+    // A pointer that Pointer() drives (weston_seat.c).
+    virtual bool WithPointer() const { return false; }
+    void Pointer(const std::string &lines) {
+        std::ofstream(pointer_) << lines << std::flush;
+        // The compositor and the program take their turns.
+        usleep(100000);
+    }
     void TearDown() override {
         if (weston_ > 0) {
             kill(weston_, SIGTERM);
@@ -90,7 +102,7 @@ protected:
         return ReadImage(shot);
     }
 
-    std::string scratch_, runtime_, socket_;
+    std::string scratch_, runtime_, socket_, pointer_;
     pid_t weston_ = -1;
 };
 
@@ -164,6 +176,53 @@ TEST_F(WaylandDisplay, main_window_shows_the_headless_pixels_where_the_composito
         << "the window's own frame never appeared as the headless render draws it";
     EXPECT_EQ(wx, x - (kShownPart.x - kWholeWindow.x));
     EXPECT_EQ(wy, y - (kShownPart.y - kWholeWindow.y));
+}
+
+class WaylandPointer : public WaylandDisplay {
+protected:
+    bool WithPointer() const override { return true; }
+};
+
+// The main window's own frame works as the compositor's would: dragged by
+// the caption it moves (the compositor moves it, through SDL's hit test),
+// and a click on its close button ends the program.
+TEST_F(WaylandPointer, caption_drag_moves_the_window_and_its_close_button_ends_the_program) {
+    std::string snap = scratch_ + "/snap.txt", png = scratch_ + "/headless.png";
+    std::ofstream(snap) << "snapshot \"" << png << "\"\nclose\n";
+    Program h = Launch(WKORVORS_EXE, {"W32_BACKEND=headless", "W32_SCRIPT=" + snap, "WINDIR=" + scratch_});
+    ASSERT_EQ(WaitExit(h, 10000), 0);
+    Image headless = ReadImage(png);
+    ASSERT_EQ(headless.width, 1024);
+
+    Program p = Launch(WKORVORS_EXE, OnWayland());
+    // Killed however the test ends, unless it has ended already.
+    struct Ender {
+        Program &p;
+        ~Ender() { WaitExit(p, 0); }
+    } ender{p};
+    const Geometry menuBar{kShownPart.x, kShownPart.y, kShownPart.width, 19};
+    int x = -1, y = -1;
+    ASSERT_TRUE(WaitFor([&] { return FindArea(Screenshot(), headless, menuBar, &x, &y); }, 10000));
+    // The window's top-left corner on the output.
+    const int left = x - (kShownPart.x - kWholeWindow.x), top = y - (kShownPart.y - kWholeWindow.y);
+    const int grabX = left + 300, grabY = top + 13;
+    // The compositor's move starts once the program has answered the
+    // press: the motion comes after it.
+    Pointer("move " + std::to_string(grabX) + " " + std::to_string(grabY) + "\npress\n");
+    usleep(300000);
+    for (int step = 1; step <= 4; ++step)
+        Pointer("move " + std::to_string(grabX + 30 * step) + " " + std::to_string(grabY + 20 * step) + "\n");
+    Pointer("release\nmove 1010 5\n");
+    int movedX = -1, movedY = -1;
+    EXPECT_TRUE(WaitFor([&] { return FindArea(Screenshot(), headless, menuBar, &movedX, &movedY) && movedX != x; }, 5000));
+    EXPECT_EQ(movedX, x + 120);
+    EXPECT_EQ(movedY, y + 80);
+
+    // The close button, at the caption's right end.
+    const int closeX = movedX - (kShownPart.x - kWholeWindow.x) + kWholeWindow.width - 9;
+    const int closeY = movedY - (kShownPart.y - kWholeWindow.y) + 13;
+    Pointer("move " + std::to_string(closeX) + " " + std::to_string(closeY) + "\npress\nrelease\n");
+    EXPECT_EQ(WaitExit(p, 10000), 0);
 }
 
 class SeatlessWayland : public WaylandDisplay {

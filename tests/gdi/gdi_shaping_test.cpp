@@ -264,4 +264,30 @@ TEST_F(Shaping, text_out_draws_the_laid_out_glyphs) {
     EXPECT_NE(laidOut.Bounds(0x000000), (RECT{0, 0, 0, 0}));
 }
 
+// DrawTextA lays a line out as TextOutA does: the same pixels, and
+// DT_CALCRECT measures the laid-out width (the Arabic word is narrower
+// joined than its letters side by side).
+TEST_F(Shaping, draw_text_lays_out_lines_as_text_out_does) {
+    for (const char *text : {"\xd7\x9c\xd7\xa7\xd7\x95\xd7\x97\xd7\x95\xd7\xaa",
+                             "\xd8\xa7\xd9\x84\xd8\xb9\xd9\x85\xd9\x84\xd8\xa7\xd8\xa1 12"}) {
+        const int length = int(strlen(text));
+        Canvas byTextOut(240, 32), byDrawText(240, 32);
+        SetBkMode(byTextOut.dc, TRANSPARENT);
+        SetBkMode(byDrawText.dc, TRANSPARENT);
+        TextOutA(byTextOut.dc, 4, 4, text, length);
+        RECT cell{4, 4, 236, 28};
+        DrawTextA(byDrawText.dc, text, length, &cell, DT_SINGLELINE | DT_NOPREFIX);
+        EXPECT_EQ(byDrawText.surface.pixels, byTextOut.surface.pixels) << text;
+        SIZE size{};
+        GetTextExtentPoint32A(byTextOut.dc, text, length, &size);
+        RECT measured{0, 0, 0, 0};
+        DrawTextA(byDrawText.dc, text, length, &measured, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+        EXPECT_EQ(measured.right, size.cx) << text;
+    }
+    const std::vector<uint32_t> arabic = CodePoints("\xd8\xa7\xd9\x84\xd8\xb9\xd9\x85\xd9\x84\xd8\xa7\xd8\xa1");
+    int apart = 0;
+    for (uint32_t cp : arabic) apart += SystemFont().Advance(cp);
+    EXPECT_LT(LayerLayout("\xd8\xa7\xd9\x84\xd8\xb9\xd9\x85\xd9\x84\xd8\xa7\xd8\xa1").width, apart);
+}
+
 }  // namespace

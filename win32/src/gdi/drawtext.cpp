@@ -51,10 +51,6 @@ Options OptionsOf(UINT format, const TEXTMETRICA &tm) {
 // visual order and shaped.
 int Place(Font &font, const Options &o, const char *text, size_t begin, size_t end, std::vector<PlacedChar> &out) {
     const size_t first = out.size();
-    static std::vector<uint32_t> cps;
-    static std::vector<uint8_t> underlines;  // not vector<bool>: LayOutLine reads an array
-    cps.clear();
-    underlines.clear();
     bool needsLayout = false, hasTab = false;
     int x = 0;
     bool underlineNext = false;
@@ -74,8 +70,6 @@ int Place(Font &font, const Options &o, const char *text, size_t begin, size_t e
         const bool tab = cp == '\t' && o.tabWidth > 0;
         needsLayout = needsLayout || CharNeedsLayout(cp);
         hasTab = hasTab || tab;
-        cps.push_back(cp);
-        underlines.push_back(underlineNext);
         const Glyph &g = tab ? kBlank : font.GlyphOf(cp);
         out.push_back(PlacedChar{cp, &g, x, underlineNext});
         underlineNext = false;
@@ -83,6 +77,15 @@ int Place(Font &font, const Options &o, const char *text, size_t begin, size_t e
     }
     if (!needsLayout || hasTab) {
         return x;
+    }
+    // The characters as placed, prefixes gone, laid out again as a line.
+    static std::vector<uint32_t> cps;
+    static std::vector<uint8_t> underlines;  // not vector<bool>: LayOutLine reads an array
+    cps.clear();
+    underlines.clear();
+    for (size_t i = first; i < out.size(); ++i) {
+        cps.push_back(out[i].codePoint);
+        underlines.push_back(out[i].underlined);
     }
     out.resize(first);
     return LayOutLine(font, cps.data(), underlines.data(), cps.size(), out);

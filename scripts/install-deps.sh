@@ -8,7 +8,7 @@ set -eu
 PACKAGES="
 build-essential cmake ninja-build pkg-config make
 googletest libgtest-dev libgmock-dev libbenchmark-dev
-libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
+libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fonts-dejavu-core fonts-liberation
 fonts-wqy-microhei fonts-noto-color-emoji fonts-lohit-deva
 libpng-dev zlib1g-dev
 g++-mingw-w64-i686 binutils-mingw-w64-i686 gcc-mingw-w64-x86-64-posix
@@ -16,18 +16,14 @@ libsqlite3-dev sqlite3
 libpq-dev libssl-dev postgresql postgresql-client
 mariadb-server mariadb-client libmariadb-dev galera-4 rsync
 unixodbc unixodbc-dev odbc-postgresql odbc-mariadb libsqliteodbc
-libodbc2:i386 odbc-postgresql:i386 libsqliteodbc:i386
-libsdl2-dev libx11-dev xvfb xauth x11-utils x11-xserver-utils xdotool xclip imagemagick weston libweston-10-dev
+libsdl2-dev libx11-dev libwayland-dev xvfb xauth x11-utils x11-xserver-utils xdotool xclip imagemagick weston libweston-10-dev
 valgrind eatmydata
 dpkg-dev tcl zip unzip perl openssl wine wine64 wine32:i386
 librsvg2-bin desktop-file-utils
 "
 
 # The Windows build is tested on Wine, whose 32-bit half is an i386
-# package, and builds its engines from Debian's source packages.  Wine's
-# ODBC32 hands on to the 32-bit unixODBC and drivers: psqlODBC and SQLite
-# ODBC install beside the amd64 ones; odbc-mariadb:i386 would replace
-# odbc-mariadb (the package is not co-installable), so it is left out.
+# package, and builds its engines from Debian's source packages.
 need_update=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     [ "$(id -u)" -eq 0 ] || { echo "the i386 architecture is missing: sudo dpkg --add-architecture i386" >&2; exit 1; }

@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gdi_canvas.h"
+#include "scratch_directory.h"
 #include "kernel/utf8.h"
 
 namespace {
@@ -170,9 +173,50 @@ TEST_P(FallbackTest, draws_the_glyphs_fontconfig_proposes_at_the_line_height_and
 
 INSTANTIATE_TEST_SUITE_P(Scripts, FallbackTest,
                          ::testing::Values(Script{"cjk_table_name", "顧客"}, Script{"cjk_field_name", "名前"},
-                                           Script{"hebrew", "שלום"}, Script{"arabic", "سلام"},
+                                           // Letters that join no neighbour: drawn one by one
+                                           // as the reference draws them (joining is the
+                                           // shaping test's).
+                                           Script{"hebrew", "שלום"}, Script{"arabic", "داد"},
                                            Script{"devanagari", "नमस"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The desktop's font configuration is the one fontconfig reads:
+// FONTCONFIG_FILE, when set, names it.  Devanagari, which no face of the
+// System font has, comes from a font folder that configuration lists, and
+// shows the missing-glyph boxes when it lists none with Devanagari.
+class FontConfiguration : public ::testing::Test {
+protected:
+    korvo_test::TempDirectory scratch_{"korvo-fontconfig", ::testing::Test::HasFailure};
+
+    // The probe's "width ink" for `text` under the configuration `fonts`
+    // lists (the font folders), or the desktop's own when null.
+    std::string Probe(const std::string &text, const char *fonts) {
+        std::string command = "env";
+        if (fonts != nullptr) {
+            const std::string file = scratch_.Path("fonts.conf");
+            std::ofstream(file) << "<?xml version=\"1.0\"?><fontconfig><dir>" << fonts << "</dir><cachedir>"
+                                << scratch_.Path("cache") << "</cachedir></fontconfig>\n";
+            command += " FONTCONFIG_FILE='" + file + "'";
+        }
+        FILE *p = popen((command + " '" TEXT_PROBE "' '" + text + "'").c_str(), "r");
+        std::string out;
+        for (int c; p != nullptr && (c = fgetc(p)) != EOF;) out += char(c);
+        if (p != nullptr) {
+            EXPECT_EQ(pclose(p), 0);
+        }
+        return out;
+    }
+};
+
+TEST_F(FontConfiguration, fontconfig_file_names_the_folders_that_missing_characters_come_from) {
+    const std::string devanagari = "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8";  // three letters
+    const std::string boxes = "\xf4\x8f\xbf\xbd\xf4\x8f\xbf\xbd\xf4\x8f\xbf\xbd";  // U+10FFFD, no font has it
+    const std::string desktop = Probe(devanagari, nullptr);
+    const std::string missing = Probe(boxes, nullptr);
+    ASSERT_NE(desktop, missing);
+    EXPECT_EQ(Probe(devanagari, "/usr/share/fonts/truetype/lohit-devanagari"), desktop);
+    EXPECT_EQ(Probe(devanagari, "/usr/share/fonts/truetype/dejavu"), missing);
+}
 
 using EmojiTest = GdiTest;
 

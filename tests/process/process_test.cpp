@@ -93,6 +93,44 @@ TEST_F(Process, without_a_display_it_says_how_to_run_headless_and_ends_with_one)
     EXPECT_EQ(o.stderrText, "");
 }
 
+// An X display number that no server holds: no lock file and no socket.
+std::string UnusedXDisplay() {
+    for (int n = 400 + int(getpid() % 500);; ++n) {
+        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (access(lock.c_str(), F_OK) != 0 && access(socket.c_str(), F_OK) != 0) return ":" + std::to_string(n);
+    }
+}
+
+// A display that the environment names but that cannot be opened ends the
+// program at once with one line naming it and SDL's reason, script or
+// none: the headless display is used only when asked for.
+TEST_F(Process, display_that_cannot_be_opened_is_named_and_the_program_ends_with_one) {
+    const std::string display = UnusedXDisplay();
+    std::string script = TempPath("script.w32");
+    std::ofstream(script) << "menu \"Database\" \"Exit\"\n";
+    const std::string expected =
+        "wkorvors: no display: cannot open DISPLAY=" + display + ": x11 not available\n";
+    for (const std::string &asked : {std::string("-u W32_BACKEND -u W32_SCRIPT"), "-u W32_BACKEND W32_SCRIPT='" + script + "'",
+                                     "W32_BACKEND=sdl W32_SCRIPT='" + script + "'"}) {
+        Outcome o = RunCommand("timeout -k 5 30 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + asked + " DISPLAY=" + display +
+                               " '" WKORVORS_EXE "'");
+        EXPECT_EQ(o.status, 1) << asked;
+        EXPECT_EQ(o.stderrText, expected) << asked;
+    }
+    // Asked for, the headless display runs the script wherever DISPLAY points.
+    Outcome o = RunCommand("timeout -k 5 30 env -u WAYLAND_DISPLAY W32_BACKEND=headless W32_SCRIPT='" + script +
+                           "' DISPLAY=" + display + " '" WKORVORS_EXE "'");
+    EXPECT_EQ(o.status, 0) << o.stderrText;
+    EXPECT_EQ(o.stderrText, "");
+}
+
+TEST_F(Process, unknown_display_back_end_is_named_and_the_program_ends_with_one) {
+    Outcome o = RunCommand("timeout -k 5 30 env -u DISPLAY -u WAYLAND_DISPLAY -u W32_SCRIPT W32_BACKEND=vga '" WKORVORS_EXE "'");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.stderrText, "wkorvors: no display: W32_BACKEND=vga is not a display (sdl or headless)\n");
+}
+
 TEST_F(Process, readme_is_opened_beside_the_program_when_started_from_elsewhere) {
     std::string opener = TempPath("opener.sh");
     std::string args = TempPath("opener.args");

@@ -218,4 +218,83 @@ TEST_F(SdlDisplay, edit_fields_cut_and_paste_through_the_desktop_clipboard) {
     EXPECT_EQ(WaitExit(p, 5000), 0);
 }
 
+
+// The numbers of a 32-bit property as xprop prints them, or none.
+std::vector<unsigned long> PropertyNumbers(unsigned long window, const char *property) {
+    std::string out = Shell("xprop -id " + std::to_string(window) + " -notype 32c " + property);
+    std::vector<unsigned long> numbers;
+    size_t eq = out.find('=');
+    if (eq == std::string::npos) return numbers;
+    for (const char *p = out.c_str() + eq + 1; *p != '\0';) {
+        char *end = nullptr;
+        unsigned long n = strtoul(p, &end, 10);
+        if (end == p) {
+            ++p;
+            continue;
+        }
+        numbers.push_back(n);
+        p = end;
+    }
+    return numbers;
+}
+
+// The window's icon is the program's at every size it is rendered in:
+// the 48-pixel one's opaque pixels are those of the PNG the build made.
+TEST_F(SdlDisplay, main_window_carries_the_programs_icon_at_every_size) {
+    Program p = LaunchOnDesktop(WKORVORS_EXE);
+    unsigned long id = FindWindow(kMainTitle);
+    ASSERT_NE(id, 0u);
+    const std::vector<unsigned long> icon = PropertyNumbers(id, "_NET_WM_ICON");
+    std::vector<unsigned long> sizes;
+    size_t at48 = 0;
+    for (size_t i = 0; i + 1 < icon.size(); i += 2 + icon[i] * icon[i + 1]) {
+        if (icon[i] == 48) at48 = i + 2;
+        sizes.push_back(icon[i]);
+        EXPECT_EQ(icon[i], icon[i + 1]);
+    }
+    EXPECT_EQ(sizes, (std::vector<unsigned long>{16, 22, 24, 32, 48, 64, 128, 256}));
+    Image png = ReadImage(ICON_48_PNG);
+    ASSERT_EQ(png.width, 48);
+    ASSERT_GT(at48, 0u);
+    int opaque = 0, same = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            const unsigned long argb = icon[at48 + size_t(y) * 48 + size_t(x)];
+            if ((argb >> 24) != 0xFF) continue;
+            ++opaque;
+            same += (argb & 0xFFFFFF) == png.At(x, y);
+        }
+    }
+    EXPECT_GT(opaque, 48 * 48 / 4);
+    EXPECT_EQ(same, opaque);
+    Shell("xdotool windowfocus --sync " + std::to_string(id) + " key alt+F4");
+    EXPECT_EQ(WaitExit(p, 10000), 0);
+}
+
+// Setup is a modal dialog: the window manager is told its type and state,
+// and offered moving and closing it, not minimising or maximising.
+TEST_F(SdlDisplay, modal_dialog_is_a_modal_dialog_window_without_minimise_or_maximise) {
+    Program p = LaunchOnDesktop(WKORVORS_EXE);
+    unsigned long main = FindWindow(kMainTitle);
+    ASSERT_NE(main, 0u);
+    Shell("xdotool windowfocus --sync " + std::to_string(main) + " key --delay 50 F10 Down s");
+    unsigned long setup = FindWindow("Configure WINKORVO.INI");
+    ASSERT_NE(setup, 0u);
+    const std::string id = std::to_string(setup);
+    EXPECT_EQ(Shell("xprop -id " + id + " _NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG\n");
+    EXPECT_EQ(Shell("xprop -id " + id + " _NET_WM_STATE"), "_NET_WM_STATE(ATOM) = _NET_WM_STATE_MODAL\n");
+    // Functions and decorations: move and close; border, title and menu.
+    const std::vector<unsigned long> motif = PropertyNumbers(setup, "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.size(), 3u);
+    EXPECT_EQ(motif[0], 3u);
+    EXPECT_EQ(motif[1], 4u | 32u);
+    EXPECT_EQ(motif[2], 2u | 8u | 16u);
+    // The main window is no dialog.
+    EXPECT_EQ(Shell("xprop -id " + std::to_string(main) + " _NET_WM_WINDOW_TYPE"),
+              "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL\n");
+    Shell("xdotool windowfocus --sync " + id + " key Escape");
+    Shell("xdotool windowfocus --sync " + std::to_string(main) + " key alt+F4");
+    EXPECT_EQ(WaitExit(p, 10000), 0);
+}
+
 }  // namespace

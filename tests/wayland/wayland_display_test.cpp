@@ -2,7 +2,7 @@
 // headless back-end, is typed at and clicked through W32_SCRIPT (weston has
 // no tool that injects input), and its pixels are read back with weston's
 // screenshooter.  The compositor places the window itself and draws no
-// frame around it.
+// frame around it: the window shows the layer's own.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -24,6 +24,9 @@ namespace {
 // The main window's menu bar and client area on the 1024x768 headless
 // screen: what a desktop window shows of it.
 const Geometry kShownPart{36, 47, 760, 549};
+// The whole main window there, frame and caption included: what weston,
+// which draws no frames, shows.
+const Geometry kWholeWindow{32, 24, 768, 576};
 
 std::string ReadAll(const std::string &path) {
     std::ifstream in(path);
@@ -40,9 +43,14 @@ protected:
         runtime_ = scratch_ + "/runtime";
         ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
         socket_ = "wk-" + std::to_string(getpid());
+        if (WithPointer()) {
+            pointer_ = scratch_ + "/pointer";
+            ASSERT_EQ(mkfifo(pointer_.c_str(), 0600), 0);
+        }
         weston_ = fork();
         if (weston_ == 0) {
             setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+            if (!pointer_.empty()) setenv("WESTON_SEAT_POINTER", pointer_.c_str(), 1);
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             std::string log = scratch_ + "/weston.log";
@@ -50,14 +58,23 @@ protected:
             freopen(log.c_str(), "a", stderr);
             std::string socket = "--socket=" + socket_, modules = "--modules=" WESTON_SEAT_MODULE;
             // --debug lets the screenshooter in; pixman renders what it reads.
+            // Without the seat module weston's headless back-end has no seat.
             execlp("weston", "weston", "--backend=headless-backend.so", "--use-pixman", "--width=1024",
-                   "--height=768", "--idle-time=0", "--debug", socket.c_str(), modules.c_str(),
-                   static_cast<char *>(nullptr));
+                   "--height=768", "--idle-time=0", "--debug", socket.c_str(),
+                   WithSeat() ? modules.c_str() : static_cast<char *>(nullptr), static_cast<char *>(nullptr));
             _exit(127);
         }
         ASSERT_GT(weston_, 0);
         ASSERT_TRUE(WaitFor([&] { return access((runtime_ + "/" + socket_).c_str(), F_OK) == 0; }, 10000))
             << ReadAll(scratch_ + "/weston.log");
+    }
+    virtual bool WithSeat() const { return true; }
+    // A pointer that Pointer() drives (weston_seat.c).
+    virtual bool WithPointer() const { return false; }
+    void Pointer(const std::string &lines) {
+        std::ofstream(pointer_) << lines << std::flush;
+        // The compositor and the program take their turns.
+        usleep(100000);
     }
     void TearDown() override {
         if (weston_ > 0) {
@@ -85,7 +102,7 @@ protected:
         return ReadImage(shot);
     }
 
-    std::string scratch_, runtime_, socket_;
+    std::string scratch_, runtime_, socket_, pointer_;
     pid_t weston_ = -1;
 };
 
@@ -152,6 +169,75 @@ TEST_F(WaylandDisplay, main_window_shows_the_headless_pixels_where_the_composito
         for (int dx = 0; same && dx < shown.width; ++dx)
             same = shot.At(x + dx, y + dy) == headless.At(kShownPart.x + dx, kShownPart.y + dy);
     EXPECT_TRUE(same) << "the client area differs from the headless render";
+    // The compositor draws no frame: the window shows the layer's own,
+    // caption, border and buttons as the headless render has them.
+    int wx = -1, wy = -1;
+    EXPECT_TRUE(WaitFor([&] { return FindArea(shot = Screenshot(), headless, kWholeWindow, &wx, &wy); }, 5000))
+        << "the window's own frame never appeared as the headless render draws it";
+    EXPECT_EQ(wx, x - (kShownPart.x - kWholeWindow.x));
+    EXPECT_EQ(wy, y - (kShownPart.y - kWholeWindow.y));
+}
+
+class WaylandPointer : public WaylandDisplay {
+protected:
+    bool WithPointer() const override { return true; }
+};
+
+// The main window's own frame works as the compositor's would: dragged by
+// the caption it moves (the compositor moves it, through SDL's hit test),
+// and a click on its close button ends the program.
+TEST_F(WaylandPointer, caption_drag_moves_the_window_and_its_close_button_ends_the_program) {
+    std::string snap = scratch_ + "/snap.txt", png = scratch_ + "/headless.png";
+    std::ofstream(snap) << "snapshot \"" << png << "\"\nclose\n";
+    Program h = Launch(WKORVORS_EXE, {"W32_BACKEND=headless", "W32_SCRIPT=" + snap, "WINDIR=" + scratch_});
+    ASSERT_EQ(WaitExit(h, 10000), 0);
+    Image headless = ReadImage(png);
+    ASSERT_EQ(headless.width, 1024);
+
+    Program p = Launch(WKORVORS_EXE, OnWayland());
+    // Killed however the test ends, unless it has ended already.
+    struct Ender {
+        Program &p;
+        ~Ender() { WaitExit(p, 0); }
+    } ender{p};
+    const Geometry menuBar{kShownPart.x, kShownPart.y, kShownPart.width, 19};
+    int x = -1, y = -1;
+    ASSERT_TRUE(WaitFor([&] { return FindArea(Screenshot(), headless, menuBar, &x, &y); }, 10000));
+    // The window's top-left corner on the output.
+    const int left = x - (kShownPart.x - kWholeWindow.x), top = y - (kShownPart.y - kWholeWindow.y);
+    const int grabX = left + 300, grabY = top + 13;
+    // The compositor's move starts once the program has answered the
+    // press: the motion comes after it.
+    Pointer("move " + std::to_string(grabX) + " " + std::to_string(grabY) + "\npress\n");
+    usleep(300000);
+    for (int step = 1; step <= 4; ++step)
+        Pointer("move " + std::to_string(grabX + 30 * step) + " " + std::to_string(grabY + 20 * step) + "\n");
+    Pointer("release\nmove 1010 5\n");
+    int movedX = -1, movedY = -1;
+    EXPECT_TRUE(WaitFor([&] { return FindArea(Screenshot(), headless, menuBar, &movedX, &movedY) && movedX != x; }, 5000));
+    EXPECT_EQ(movedX, x + 120);
+    EXPECT_EQ(movedY, y + 80);
+
+    // The close button, at the caption's right end.
+    const int closeX = movedX - (kShownPart.x - kWholeWindow.x) + kWholeWindow.width - 9;
+    const int closeY = movedY - (kShownPart.y - kWholeWindow.y) + 13;
+    Pointer("move " + std::to_string(closeX) + " " + std::to_string(closeY) + "\npress\nrelease\n");
+    EXPECT_EQ(WaitExit(p, 10000), 0);
+}
+
+class SeatlessWayland : public WaylandDisplay {
+protected:
+    bool WithSeat() const override { return false; }
+};
+
+// A compositor without a seat gives no window input: the program says so
+// in one line and ends with status 1, as for any display it cannot open.
+TEST_F(SeatlessWayland, start_ends_with_one_line_naming_the_display_and_status_1) {
+    std::string command = "env -u DISPLAY";
+    for (const std::string &e : OnWayland()) command += " '" + e + "'";
+    std::string out = Shell("timeout -k 5 20 " + command + " '" WKORVORS_EXE "' 2>&1; echo \"status $?\"");
+    EXPECT_EQ(out, "wkorvors: no display: WAYLAND_DISPLAY=" + socket_ +
+                       " has no seat: no keyboard or mouse reaches its windows\nstatus 1\n");
 }
 
 }  // namespace

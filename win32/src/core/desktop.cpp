@@ -2,6 +2,8 @@
 // the desktop's reports.
 #include "core/desktop.h"
 
+#include <algorithm>
+
 #include "core/window.h"
 
 namespace w32 {
@@ -9,6 +11,18 @@ namespace w32 {
 namespace {
 
 bool IsMenuPopup(const Window *w) { return w->cls != nullptr && w->cls->name == "#32768"; }
+
+// The caption between the window menu's icon and the first caption
+// button: what moves the window when dragged.
+RECT CaptionDragArea(const Window *w) {
+    RECT r = CaptionRect(w);
+    if (IsRectEmpty(&r)) return RECT{0, 0, 0, 0};
+    const RECT icon = SysMenuIconRect(w);
+    if (!IsRectEmpty(&icon)) r.left = std::max(r.left, icon.right);
+    for (const RECT &box : {CloseBoxRect(w), MaxBoxRect(w), MinBoxRect(w)})
+        if (!IsRectEmpty(&box)) r.right = std::min(r.right, box.left);
+    return r.right > r.left ? r : RECT{0, 0, 0, 0};
+}
 
 }  // namespace
 
@@ -19,6 +33,8 @@ TopLevelView ViewOf(const Window *w) {
     v.rect = w->rect;
     v.caption = w->text.c_str();
     v.style = w->style;
+    v.exStyle = w->exStyle;
+    v.dragArea = CaptionDragArea(w);
     v.popupMenu = IsMenuPopup(w);
     NonClientMetrics m = NonClientOf(w);
     v.frame = m.frame;

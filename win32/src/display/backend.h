@@ -22,9 +22,11 @@ struct TopLevelView {
     RECT rect{};              // on the screen
     const char *caption = ""; // UTF-8
     DWORD style = 0;          // WS_VISIBLE, WS_MINIMIZE, WS_MAXIMIZE, WS_CAPTION, ...
+    DWORD exStyle = 0;        // WS_EX_DLGMODALFRAME, ...
     bool popupMenu = false;   // a drop-down or window menu
     int frame = 0;            // border thickness on every side
     int captionHeight = 0;    // below the top border
+    RECT dragArea{};          // window coordinates: the caption that moves the window when dragged
     const Surface *surface = nullptr;  // the whole window, non-client area included
     void *native = nullptr;   // what the back-end returned from windowCreated
 };
@@ -90,7 +92,8 @@ struct DisplayBackend {
 struct BackendEntry {
     const char *name;
     bool (*available)();           // could it work here?
-    DisplayBackend *(*create)();   // null when it could not start after all
+    // Null, with the reason in `why`, when it could not start after all.
+    DisplayBackend *(*create)(std::string *why);
 };
 
 // The back-end in use, chosen on first use from W32_BACKEND and the

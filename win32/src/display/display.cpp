@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <dlfcn.h>
+#include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,9 +39,10 @@ std::string DirectoryOf(const char *path) {
 // beside this library (as both are in the build tree and in an installed
 // tree, where the program's folder and the libraries' differ); only
 // W32_SDL_MODULE names another.  No path is fixed at build time, so a
-// tree moved elsewhere loads its own module.
-DisplayBackend *LoadSdlBackend() {
-    using Entry = DisplayBackend *(*)();
+// tree moved elsewhere loads its own module.  Null, with the reason in
+// `why`, when the module or the desktop display cannot be opened.
+DisplayBackend *LoadSdlBackend(std::string *why) {
+    using Entry = DisplayBackend *(*)(std::string *why);
     std::vector<std::string> candidates;
     if (const char *m = getenv("W32_SDL_MODULE"); m != nullptr && *m != '\0') candidates.push_back(m);
     char self[4096];
@@ -52,17 +54,22 @@ DisplayBackend *LoadSdlBackend() {
     Dl_info library{};
     if (dladdr(reinterpret_cast<void *>(&DirectoryOf), &library) != 0 && library.dli_fname != nullptr)
         candidates.push_back(DirectoryOf(library.dli_fname) + "libw32sdl.so");
+    *why = "libw32sdl.so is missing";
     for (const std::string &path : candidates) {
         void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr) continue;
+        if (module == nullptr) {
+            *why = dlerror();
+            continue;
+        }
         auto backend = reinterpret_cast<Entry>(dlsym(module, "w32_sdl_backend"));
         if (backend == nullptr) continue;
-        return backend();
+        why->clear();
+        return backend(why);
     }
     return nullptr;
 }
 
-DisplayBackend *CreateHeadless() { return &HeadlessBackend(); }
+DisplayBackend *CreateHeadless(std::string *) { return &HeadlessBackend(); }
 
 const BackendEntry kBackends[] = {
     {"sdl", HasDesktop, LoadSdlBackend},
@@ -75,24 +82,29 @@ const BackendEntry *FindBackend(const char *name) {
     return nullptr;
 }
 
+// A display that was named (by W32_BACKEND or the desktop's DISPLAY and
+// WAYLAND_DISPLAY) and cannot be opened ends the program: falling back to
+// the headless display would leave it running where no one sees it.
+[[noreturn]] void NoDisplay(const std::string &why) {
+    fprintf(stderr, "%s: no display: %s\n", program_invocation_short_name, why.c_str());
+    exit(1);
+}
+
 DisplayBackend *Choose() {
+    std::string why;
     const char *want = getenv("W32_BACKEND");
     if (want != nullptr && *want != '\0') {
         const BackendEntry *entry = FindBackend(want);
-        if (entry == nullptr) {
-            fprintf(stderr, "W32_BACKEND=%s is not a display; using headless\n", want);
-        } else if (DisplayBackend *chosen = entry->create()) {
-            return chosen;
-        } else {
-            fprintf(stderr, "the %s display is not available; using headless\n", want);
-        }
-        return CreateHeadless();
+        if (entry == nullptr) NoDisplay("W32_BACKEND=" + std::string(want) + " is not a display (sdl or headless)");
+        if (DisplayBackend *chosen = entry->create(&why)) return chosen;
+        NoDisplay(why);
     }
     for (const BackendEntry &entry : kBackends) {
         if (!entry.available()) continue;
-        if (DisplayBackend *chosen = entry.create()) return chosen;
+        if (DisplayBackend *chosen = entry.create(&why)) return chosen;
+        NoDisplay(why);
     }
-    return CreateHeadless();
+    return CreateHeadless(&why);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "gdi/font.h"
 #include "gdi/raster.h"
 #include "gdi/text_line.h"
+#include "gdi/text_shape.h"
 #include "gdi/trace.h"
 
 namespace w32 {
@@ -46,7 +47,11 @@ Options OptionsOf(UINT format, const TEXTMETRICA &tm) {
 // ---- placing ----------------------------------------------------------------
 // Appends the characters of text[begin, end) as they are shown, pen
 // positions counted from the source line's start; returns the pen after.
+// A line with a character that needs it (and no tab) is laid out in
+// visual order and shaped.
 int Place(Font &font, const Options &o, const char *text, size_t begin, size_t end, std::vector<PlacedChar> &out) {
+    const size_t first = out.size();
+    bool needsLayout = false, hasTab = false;
     int x = 0;
     bool underlineNext = false;
     for (size_t pos = begin; pos < end;) {
@@ -63,12 +68,27 @@ int Place(Font &font, const Options &o, const char *text, size_t begin, size_t e
         static const Glyph kBlank;
         const uint32_t cp = Utf8Next(text, end, &pos);
         const bool tab = cp == '\t' && o.tabWidth > 0;
+        needsLayout = needsLayout || CharNeedsLayout(cp);
+        hasTab = hasTab || tab;
         const Glyph &g = tab ? kBlank : font.GlyphOf(cp);
         out.push_back(PlacedChar{cp, &g, x, underlineNext});
         underlineNext = false;
         x = tab ? (x / o.tabWidth + 1) * o.tabWidth : x + g.advance;
     }
-    return x;
+    if (!needsLayout || hasTab) {
+        return x;
+    }
+    // The characters as placed, prefixes gone, laid out again as a line.
+    static std::vector<uint32_t> cps;
+    static std::vector<uint8_t> underlines;  // not vector<bool>: LayOutLine reads an array
+    cps.clear();
+    underlines.clear();
+    for (size_t i = first; i < out.size(); ++i) {
+        cps.push_back(out[i].codePoint);
+        underlines.push_back(out[i].underlined);
+    }
+    out.resize(first);
+    return LayOutLine(font, cps.data(), underlines.data(), cps.size(), out);
 }
 
 // ---- lines ------------------------------------------------------------------
@@ -84,7 +104,7 @@ int RightEdge(const std::vector<PlacedChar> &chars, size_t i, const Options &o) 
     if (c.codePoint == '\t' && o.tabWidth > 0) {
         return (c.x / o.tabWidth + 1) * o.tabWidth;
     }
-    return c.x + c.glyph->advance;
+    return c.x + (c.face >= 0 ? c.advance : c.glyph->advance);
 }
 
 // Breaks the characters [first, end) of one source line at spaces so that
@@ -255,7 +275,7 @@ extern "C" int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UIN
     lines.clear();
     ForEachSourceLine(text, length, single, [&](size_t begin, size_t end) {
         const size_t first = chars.size();
-        Place(font, o, text, begin, end, chars);
+        const int lineWidth = Place(font, o, text, begin, end, chars);
         if (wrap) {
             Wrap(chars, first, chars.size(), int(r.right - r.left), o, lines);
             return;
@@ -263,7 +283,7 @@ extern "C" int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UIN
         Line line;
         line.first = first;
         line.count = chars.size() - first;
-        line.width = line.count == 0 ? 0 : RightEdge(chars, chars.size() - 1, o);
+        line.width = line.count == 0 ? 0 : lineWidth;
         lines.push_back(line);
     });
 
@@ -299,7 +319,7 @@ extern "C" int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UIN
             Ellipsize(font, chars, line, cellWidth, cut);
             shown = cut.data();
             shownCount = cut.size();
-            width = cut.empty() ? 0 : cut.back().x + cut.back().glyph->advance;
+            width = cut.empty() ? 0 : RightEdge(cut, cut.size() - 1, o);
             shift = 0;
         }
         int x = int(r.left);

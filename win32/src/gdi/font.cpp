@@ -1,11 +1,12 @@
 // Fonts on FreeType and fontconfig.
 //
 // Index:
-//   libraries       FreeType and a small fontconfig configuration, made lazily
+//   libraries       FreeType and fontconfig's configuration, loaded lazily
 //   face choice     Win32 face names to families of the system's fonts
 //   metrics         TEXTMETRICA the way Windows derives it from a face
 //   fallback faces  the faces that stand in for characters a face lacks
-//   glyphs          rendering, the glyph cache, measurement
+//   glyphs          rendering, the glyph cache, measurement (laid out by
+//                   text_shape.cpp where a text needs it)
 //   font cache      RealizeFont, FontBaseUnits
 #include "gdi/font.h"
 
@@ -26,6 +27,7 @@
 #include "kernel/dynamic_calls.h"
 #include "kernel/utf8.h"
 #include "gdi/objects.h"
+#include "gdi/text_shape.h"
 
 namespace w32 {
 
@@ -51,6 +53,7 @@ struct FontCalls {
     decltype(&::FT_Get_Glyph) FT_Get_Glyph;
     decltype(&::FT_Glyph_To_Bitmap) FT_Glyph_To_Bitmap;
     decltype(&::FT_Done_Glyph) FT_Done_Glyph;
+    decltype(&::FcInitLoadConfigAndFonts) FcInitLoadConfigAndFonts;
     decltype(&::FcConfigCreate) FcConfigCreate;
     decltype(&::FcConfigParseAndLoadFromMemory) FcConfigParseAndLoadFromMemory;
     decltype(&::FcConfigBuildFonts) FcConfigBuildFonts;
@@ -100,6 +103,7 @@ bool LoadFontConfigCalls(FontCalls &calls) {
     void *fontconfig = OpenLibrary("libfontconfig.so.1", RTLD_LAZY, "no fonts");
     if (fontconfig == nullptr) return false;
     bool ok =
+           Bind(fontconfig, "FcInitLoadConfigAndFonts", calls.FcInitLoadConfigAndFonts) &&
            Bind(fontconfig, "FcConfigCreate", calls.FcConfigCreate) &&
            Bind(fontconfig, "FcConfigParseAndLoadFromMemory", calls.FcConfigParseAndLoadFromMemory) &&
            Bind(fontconfig, "FcConfigBuildFonts", calls.FcConfigBuildFonts) &&
@@ -154,27 +158,40 @@ FT_Library FreeType() {
     return library;
 }
 
-// The system's configuration takes about 8 ms to parse, more than the
-// program's whole start-up may take.  Faces are always asked for by
-// family name here, so its alias rules are not needed: the font folders
-// and their caches are enough.
+// The desktop's own configuration, as every program on it reads it:
+// FONTCONFIG_FILE when set, else the system's, which takes in the user's
+// files (~/.config/fontconfig) and font folders (~/.fonts).  It is read
+// only when a face is not in its packaged file or a character is missing,
+// never for the System font, whose face and metrics stay pinned.  Where
+// it cannot be loaded, a small set-up of the font folders and their
+// caches stands in: faces are always asked for by family name here.
+FcConfig *OwnFontConfig() {
+    FcConfig *config = Lib().FcConfigCreate();
+    static const char kConfig[] =
+        "<?xml version=\"1.0\"?><fontconfig>"
+        "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+        "<dir prefix=\"xdg\">fonts</dir>"
+        "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+        "</fontconfig>";
+    if (config != nullptr &&
+        (!Lib().FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(kConfig), FcFalse) ||
+         !Lib().FcConfigBuildFonts(config))) {
+        Lib().FcConfigDestroy(config);
+        config = nullptr;
+    }
+    return config;
+}
+
 FcConfig *FontConfig() {
     static FcConfig *config = nullptr;
     static bool tried = false;
     if (!tried) {
         tried = true;
-        config = FontConfigLoaded() ? Lib().FcConfigCreate() : nullptr;
-        static const char kConfig[] =
-            "<?xml version=\"1.0\"?><fontconfig>"
-            "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
-            "<dir prefix=\"xdg\">fonts</dir>"
-            "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
-            "</fontconfig>";
-        if (config != nullptr &&
-            (!Lib().FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(kConfig), FcFalse) ||
-             !Lib().FcConfigBuildFonts(config))) {
-            Lib().FcConfigDestroy(config);
-            config = nullptr;
+        if (FontConfigLoaded()) {
+            config = Lib().FcInitLoadConfigAndFonts();
+            if (config == nullptr) {
+                config = OwnFontConfig();
+            }
         }
     }
     return config;
@@ -414,6 +431,11 @@ Font::~Font() {
     for (auto &entry : others_) {
         DropOutline(entry.second);
     }
+    for (auto &entry : byIndex_) {
+        DropOutline(entry.second);
+    }
+    // The shaper's fonts refer to the faces: gone first.
+    shaperStates_.clear();
 }
 
 // ---- fallback faces ---------------------------------------------------------
@@ -599,6 +621,54 @@ FontFace *Font::FallbackFor(uint32_t codePoint, unsigned *glyphIndex) {
     return *glyphIndex != 0 ? face.get() : nullptr;
 }
 
+int Font::FaceFor(uint32_t codePoint) {
+    if (face_->face == nullptr || Lib().FT_Get_Char_Index(face_->face, codePoint) != 0 || codePoint < 0xA0) {
+        return 0;
+    }
+    unsigned index = 0;
+    if (FallbackFor(codePoint, &index) == nullptr) {
+        return 0;
+    }
+    return FallbackFileFor(codePoint) + 1;
+}
+
+FontFace *Font::FaceNumbered(int face) {
+    if (face <= 0) {
+        return face_.get();
+    }
+    std::unique_ptr<FontFace> &f = fallbacks_[face - 1];
+    if (!f) {
+        f = OpenFallback(FallbackFiles()[size_t(face - 1)].file, metrics_, *face_);
+    }
+    return f.get();
+}
+
+void *Font::FreeTypeFace(int face) { return FaceNumbered(face)->face; }
+
+int Font::LoadFlags(int face) {
+    const FontFace &f = *FaceNumbered(face);
+    return f.color ? FT_LOAD_DEFAULT | FT_LOAD_COLOR
+                   : FT_LOAD_DEFAULT | (f.monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+}
+
+double Font::BitmapScale(int face) { return FaceNumbered(face)->bitmapScale; }
+
+const Glyph &Font::GlyphAt(int face, unsigned index) {
+    const uint64_t key = (uint64_t(unsigned(face)) << 32) | index;
+    auto it = byIndex_.find(key);
+    if (it == byIndex_.end()) {
+        FontFace &f = *FaceNumbered(face);
+        Glyph g;
+        if (f.face != nullptr) {
+            g = RenderFrom(f, index);
+        } else {
+            g.advance = metrics_.tmAveCharWidth;
+        }
+        it = byIndex_.emplace(key, g).first;
+    }
+    return it->second;
+}
+
 // ---- glyphs -----------------------------------------------------------------
 const uint8_t *Font::StoreBytes(const uint8_t *mask, size_t size) {
     constexpr size_t kChunk = 16384;
@@ -744,7 +814,11 @@ const Glyph &Font::Load(uint32_t codePoint) {
 int Font::TextWidth(const char *text, size_t length) {
     int width = 0;
     for (size_t pos = 0; pos < length;) {
-        width += Advance(Utf8Next(text, length, &pos));
+        const uint32_t cp = Utf8Next(text, length, &pos);
+        if (CharNeedsLayout(cp)) {
+            return LaidOutWidth(*this, text, length);
+        }
+        width += Advance(cp);
     }
     return width;
 }
@@ -759,6 +833,17 @@ Font &Font::Scaled(int n) {
         scaled_ = std::make_unique<Font>(spec_, n);
     }
     return *scaled_;
+}
+
+int LaidOutWidth(Font &font, const char *text, size_t length) {
+    static std::vector<uint32_t> cps;
+    static std::vector<PlacedChar> placed;
+    cps.clear();
+    placed.clear();
+    for (size_t pos = 0; pos < length;) {
+        cps.push_back(Utf8Next(text, length, &pos));
+    }
+    return LayOutLine(font, cps.data(), nullptr, cps.size(), placed);
 }
 
 // ---- font cache -------------------------------------------------------------

@@ -8,7 +8,8 @@
 // A character the font's face lacks comes from another face that
 // fontconfig proposes for it (asked only when such a character is first
 // met), scaled to the font's line height; its advance is that glyph's,
-// so measuring and drawing agree.  Text is laid out in stored order.
+// so measuring and drawing agree.  Text in complex scripts is laid out by
+// text_shape.h.
 #pragma once
 
 #include <windows.h>
@@ -79,6 +80,20 @@ public:
     // glyphs a scaled surface shows; text is laid out by this font alone.
     Font &Scaled(int n);
 
+    // The faces that shaping (text_shape.cpp) lays text out with, by
+    // number: 0 is the font's own face, 1 + n the fallback file n.
+    // The face that draws `codePoint`: the font's own when it has it.
+    int FaceFor(uint32_t codePoint);
+    // That face's FT_Face (null without one), the FreeType load flags its
+    // glyphs are drawn with, and how much its bitmaps are scaled.
+    void *FreeTypeFace(int face);
+    int LoadFlags(int face);
+    double BitmapScale(int face);
+    // Glyph number `index` of face `face`, rendered on first use as GlyphOf's.
+    const Glyph &GlyphAt(int face, unsigned index);
+    // What the shaper keeps for a face (its HarfBuzz font), freed with this.
+    std::shared_ptr<void> &ShaperState(int face) { return shaperStates_[face]; }
+
 private:
     const Glyph &Load(uint32_t codePoint);
     Glyph Render(uint32_t codePoint);
@@ -86,6 +101,7 @@ private:
     void RenderOutline(Glyph &g);
     void DropOutline(Glyph &g);
     FontFace *FallbackFor(uint32_t codePoint, unsigned *glyphIndex);
+    FontFace *FaceNumbered(int face);
     // The rendered bitmap `b` as g's mask: coverage bytes or colour pixels,
     // scaled by `scale`, its top raised by `raise`.
     void StoreMask(Glyph &g, const FT_Bitmap_ &b, int left, int top, double scale, int raise);
@@ -104,6 +120,8 @@ private:
     Glyph ascii_[128];
     bool asciiLoaded_[128] = {};
     std::unordered_map<uint32_t, Glyph> others_;
+    std::unordered_map<uint64_t, Glyph> byIndex_;  // (face, glyph number)
+    std::unordered_map<int, std::shared_ptr<void>> shaperStates_;
     std::vector<std::unique_ptr<uint8_t[]>> maskChunks_;
     size_t chunkUsed_ = 0;
 };

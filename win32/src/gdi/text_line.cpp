@@ -80,24 +80,27 @@ void PaintTextLine(DC &dc, Font &font, int x, int y, const PlacedChar *chars, si
                 break;  // the rest lies beyond the right edge
             }
             const Glyph &g = how.glyphs ? font.Drawn(*ch.glyph) : *ch.glyph;
+            const int base = baseline - ch.dy;
             if (how.glyphs && g.mask != nullptr) {
                 if (g.color) {
-                    BlendColorGlyph(s, c, pen + g.left, baseline - g.top, g);
+                    BlendColorGlyph(s, c, pen + g.left, base - g.top, g);
                 } else {
-                    BlendMask(s, c, pen + g.left, baseline - g.top, g.mask, g.width, g.rows, text);
+                    BlendMask(s, c, pen + g.left, base - g.top, g.mask, g.width, g.rows, text);
                 }
             }
             if (how.glyphs && big != nullptr) {
-                const Glyph &bg = big->Drawn(big->GlyphOf(ch.codePoint));
+                const Glyph &bg =
+                    big->Drawn(ch.face >= 0 ? big->GlyphAt(ch.face, ch.index) : big->GlyphOf(ch.codePoint));
                 if (bg.mask != nullptr && bg.color) {
-                    BlendColorGlyph(*s.scaled, bc, pen * n + bg.left, baseline * n - bg.top, bg);
+                    BlendColorGlyph(*s.scaled, bc, pen * n + bg.left, base * n - bg.top, bg);
                 } else if (bg.mask != nullptr) {
-                    BlendMask(*s.scaled, bc, pen * n + bg.left, baseline * n - bg.top, bg.mask, bg.width, bg.rows, text);
+                    BlendMask(*s.scaled, bc, pen * n + bg.left, base * n - bg.top, bg.mask, bg.width, bg.rows, text);
                 }
             }
             if (how.underlines && ch.underlined) {
+                const int advance = ch.face >= 0 ? ch.advance : g.advance;
                 const RECT u = IntersectRects(
-                    c, RECT{pen, sy + font.UnderlineRow(), pen + g.advance, sy + font.UnderlineRow() + thickness});
+                    c, RECT{pen, sy + font.UnderlineRow(), pen + advance, sy + font.UnderlineRow() + thickness});
                 if (RectHasArea(u)) {
                     FillPixels(s, u, text);
                 }

@@ -16,6 +16,12 @@ struct PlacedChar {
     const Glyph *glyph;
     int x;           // pen position, from the line's left edge
     bool underlined; // a mnemonic prefix came before it
+    // A shaped glyph: the font's face `face` (Font::GlyphAt) and glyph
+    // number `index`, raised by `dy` pixels; -1: the glyph of codePoint.
+    int face = -1;
+    unsigned index = 0;
+    int dy = 0;
+    int advance = 0;  // shaped: the pen's step after it
 };
 
 struct LinePaint {

@@ -6,6 +6,7 @@
 #include "gdi/dc.h"
 #include "gdi/font.h"
 #include "gdi/text_line.h"
+#include "gdi/text_shape.h"
 
 using namespace w32;
 
@@ -22,13 +23,25 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
     }
     Font &font = CurrentFont(*d);
     static std::vector<PlacedChar> chars;
+    static std::vector<uint32_t> cps;
     chars.clear();
     int width = 0;
+    bool laidOut = false;
     for (size_t pos = 0; pos < size_t(count);) {
         const uint32_t cp = Utf8Next(text, size_t(count), &pos);
+        if (CharNeedsLayout(cp)) {
+            laidOut = true;
+            break;
+        }
         const Glyph &g = font.GlyphOf(cp);
         chars.push_back(PlacedChar{cp, &g, width, false});
         width += g.advance;
+    }
+    if (laidOut) {
+        chars.clear();
+        cps.clear();
+        for (size_t pos = 0; pos < size_t(count);) cps.push_back(Utf8Next(text, size_t(count), &pos));
+        width = LayOutLine(font, cps.data(), nullptr, cps.size(), chars);
     }
     const UINT align = d->state.textAlign;
     if (align & TA_UPDATECP) {

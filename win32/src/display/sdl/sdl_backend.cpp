@@ -50,7 +50,82 @@ DisplayState &State() {
 
 }  // namespace sdl
 
-DisplayBackend *SdlBackend() {
+namespace sdl {
+namespace {
+
+bool IsSet(const char *name) {
+    const char *v = getenv(name);
+    return v != nullptr && *v != '\0';
+}
+
+// The displays the environment names, as a user would write them.
+std::string NamedDisplays() {
+    std::string named;
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!IsSet(name)) continue;
+        if (!named.empty()) named += " nor ";
+        named += std::string(name) + "=" + getenv(name);
+    }
+    return named.empty() ? std::string("the default display") : named;
+}
+
+// The video drivers SDL may try: those of the displays the environment
+// names, never SDL's off-screen one, where no one would see the windows.
+// SDL_VIDEODRIVER in the environment wins.  False, with the reason, when
+// SDL would meet a Wayland compositor it cannot work with: without a seat
+// SDL 2.26 crashes in SDL_Init; where an X display is named too, SDL is
+// kept to it.
+bool ChooseDrivers(std::string *why) {
+    const char *driver = getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && *driver != '\0' && strcmp(driver, "wayland") != 0) return true;
+    const bool onlyWayland = driver != nullptr && *driver != '\0';
+    bool x11 = !onlyWayland && IsSet("DISPLAY");
+    bool wayland = onlyWayland || IsSet("WAYLAND_DISPLAY");
+    if (wayland) {
+        const WaylandOffer offer = AskWayland();
+        State().ownFrames = offer.reached && !offer.serverFrames;
+        if (offer.reached && !offer.seat) {
+            wayland = false;
+            if (!x11) {
+                *why = "WAYLAND_DISPLAY=" + std::string(IsSet("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "wayland-0") +
+                       " has no seat: no keyboard or mouse reaches its windows";
+                return false;
+            }
+        }
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    return true;
+}
+
+// SDL 2.26 replaces the reason its video start failed with a later error
+// of its clean-up; the first error it logs on the way is the reason.
+std::string *firstError = nullptr;
+
+void KeepFirstError(void *, int category, SDL_LogPriority, const char *message) {
+    if (category == SDL_LOG_CATEGORY_ERROR && firstError != nullptr && firstError->empty()) *firstError = message;
+}
+
+bool StartSdl(std::string *why) {
+    SDL_LogOutputFunction previous = nullptr;
+    void *previousData = nullptr;
+    SDL_LogGetOutputFunction(&previous, &previousData);
+    const SDL_LogPriority priority = SDL_LogGetPriority(SDL_LOG_CATEGORY_ERROR);
+    std::string reason;
+    firstError = &reason;
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_ERROR, SDL_LOG_PRIORITY_DEBUG);
+    SDL_LogSetOutputFunction(KeepFirstError, nullptr);
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    SDL_LogSetOutputFunction(previous, previousData);
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_ERROR, priority);
+    firstError = nullptr;
+    if (!started) *why = "cannot open " + NamedDisplays() + ": " + (reason.empty() ? SDL_GetError() : reason);
+    return started;
+}
+
+}  // namespace
+}  // namespace sdl
+
+DisplayBackend *SdlBackend(std::string *why) {
     // Interrupts end the program as any other; SDL would turn them into a
     // quit event that nobody reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -65,12 +140,13 @@ DisplayBackend *SdlBackend() {
     SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // Before SDL starts, so that SDL keeps it as the handler it restores.
     sdl::previousXErrorHandler = XSetErrorHandler(sdl::IgnoreVanishedWindows);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!sdl::ChooseDrivers(why) || !sdl::StartSdl(why)) return nullptr;
     // Gives the desktop back its settings and closes the bus connections.
     atexit(SDL_Quit);
     SDL_StartTextInput();
     const char *driver = SDL_GetCurrentVideoDriver();
     sdl::State().wayland = driver != nullptr && strcmp(driver, "wayland") == 0;
+    if (!sdl::State().wayland) sdl::State().ownFrames = false;
     // On X11 frames go straight to the server; a GPU renderer behind the
     // window surface costs a tenth of a second at start and gains nothing.
     // SDL's Wayland driver has no such path: without the renderer its

@@ -38,7 +38,18 @@ struct DisplayState {
     // the mouse are the layer's times this.
     int scale = 1;
     bool wayland = false;  // SDL drives a Wayland compositor
+    // On Wayland: the compositor draws no frames, and the layer's own
+    // non-client area is shown, moved and sized through SDL's hit test.
+    bool ownFrames = false;
 };
+
+// What the Wayland compositor that WAYLAND_DISPLAY names offers.
+struct WaylandOffer {
+    bool reached = false;       // it answered
+    bool seat = false;          // a seat (keyboard, pointer) to give windows input
+    bool serverFrames = false;  // xdg-decoration: it draws the windows' frames
+};
+WaylandOffer AskWayland();
 
 DisplayState &State();
 
@@ -79,6 +90,13 @@ int Scale(void *data);
 // Xft.dpi resource or the screen's density (RandR's, else the X
 // screen's), 2 from 168 dots per inch.
 int ChooseScale();
+
+// An owned window with a dialog's modal frame: what DialogBox and
+// MessageBox show.
+bool IsModalDialog(const TopLevelView &w);
+// On X11: the program's icon, and a modal dialog's type, state and
+// functions, set before the window is first shown.
+void SetWindowManagerHints(SDL_Window *window, const TopLevelView &w);
 
 // The Win32 virtual-key code of a key, or 0 when it has none.
 UINT VirtualKeyOf(const SDL_Keysym &key);

@@ -4,7 +4,10 @@
 #include "display/backend.h"
 
 namespace w32 {
-DisplayBackend *SdlBackend();
+// Null, with the reason in `why`, when no desktop display can be opened.
+DisplayBackend *SdlBackend(std::string *why);
 }  // namespace w32
 
-extern "C" __attribute__((visibility("default"))) w32::DisplayBackend *w32_sdl_backend() { return w32::SdlBackend(); }
+extern "C" __attribute__((visibility("default"))) w32::DisplayBackend *w32_sdl_backend(std::string *why) {
+    return w32::SdlBackend(why);
+}

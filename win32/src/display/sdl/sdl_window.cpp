@@ -8,8 +8,39 @@
 namespace w32::sdl {
 namespace {
 
-// A window with a caption gets the desktop's own title bar and frame.
-bool WantsDecoration(const TopLevelView &w) { return (w.style & WS_CAPTION) == WS_CAPTION && !w.popupMenu; }
+bool HasCaption(const TopLevelView &w) { return (w.style & WS_CAPTION) == WS_CAPTION && !w.popupMenu; }
+
+// A window with a caption gets the desktop's own title bar and frame,
+// unless the compositor draws none: it then shows the layer's own.
+bool WantsDecoration(const TopLevelView &w) { return HasCaption(w) && !State().ownFrames; }
+
+// Where the layer draws the frame, the compositor moves and sizes the
+// window by it: the caption's free part drags, a sizing border's edges
+// and corners size, and the rest (the buttons, the window menu's icon)
+// reaches the layer as any click.
+constexpr int kSizingEdge = 4;
+
+SDL_HitTestResult HitTest(SDL_Window *, const SDL_Point *at, void *data) {
+    const NativeWindow &n = *static_cast<NativeWindow *>(data);
+    const POINT p{ToLayer(at->x), ToLayer(at->y)};
+    const RECT &r = n.view.rect;
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if ((n.view.style & WS_THICKFRAME) && !(n.view.style & WS_MAXIMIZE)) {
+        const bool left = p.x < kSizingEdge, right = p.x >= width - kSizingEdge;
+        const bool top = p.y < kSizingEdge, bottom = p.y >= height - kSizingEdge;
+        if (top && left) return SDL_HITTEST_RESIZE_TOPLEFT;
+        if (top && right) return SDL_HITTEST_RESIZE_TOPRIGHT;
+        if (bottom && left) return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+        if (bottom && right) return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+        if (left) return SDL_HITTEST_RESIZE_LEFT;
+        if (right) return SDL_HITTEST_RESIZE_RIGHT;
+        if (top) return SDL_HITTEST_RESIZE_TOP;
+        if (bottom) return SDL_HITTEST_RESIZE_BOTTOM;
+    }
+    const RECT &drag = n.view.dragArea;
+    if (p.x >= drag.left && p.x < drag.right && p.y >= drag.top && p.y < drag.bottom) return SDL_HITTEST_DRAGGABLE;
+    return SDL_HITTEST_NORMAL;
+}
 
 bool IsShown(const TopLevelView &w) { return (w.style & WS_VISIBLE) != 0; }
 bool IsMinimized(const TopLevelView &w) { return (w.style & WS_MINIMIZE) != 0; }
@@ -85,7 +116,7 @@ void *WindowCreated(void *, const TopLevelView &w) {
     n->decorated = WantsDecoration(w);
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!n->decorated) flags |= SDL_WINDOW_BORDERLESS;
-    if (n->decorated && (w.style & WS_THICKFRAME)) flags |= SDL_WINDOW_RESIZABLE;
+    if ((n->decorated || HasCaption(w)) && (w.style & WS_THICKFRAME)) flags |= SDL_WINDOW_RESIZABLE;
     // On Wayland SDL puts a pop-up beside the mouse pointer, not where it
     // is asked to, and cannot show one at all while the pointer is outside
     // its windows: menus there are plain windows the compositor places.
@@ -110,6 +141,8 @@ void *WindowCreated(void *, const TopLevelView &w) {
         }
     }
     if (ownerNative != nullptr && !w.popupMenu) SDL_SetWindowModalFor(n->window, ownerNative->window);
+    SetWindowManagerHints(n->window, w);
+    if (HasCaption(w) && !n->decorated) SDL_SetWindowHitTest(n->window, HitTest, n);
     return n;
 }
 

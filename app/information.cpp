@@ -21,9 +21,10 @@ static const char helpText[] =
     "a sheet of name, type, length, not null and key.\n"
     "\n"
     "Other arguments are ignored. The settings live in KORVO.INI in the\n"
-    "directory that WINDIR names (by default ~/.config/wkorvors).\n"
-    "W32_BACKEND=headless and W32_SCRIPT=FILE run it without a display.\n"
-    "The manual page wkorvors(1) describes every variable and file.\n";
+    "Windows directory: on Linux the directory that WINDIR names, by\n"
+    "default ~/.config/wkorvors. There W32_BACKEND=headless and\n"
+    "W32_SCRIPT=FILE run it without a display, and the manual page\n"
+    "wkorvors(1) describes every variable and file.\n";
 
 static const char versionText[] =
     "wkorvors " WKORVORS_VERSION "\n"

@@ -3,9 +3,10 @@
 #   make test   install what is missing, build, and pass every test
 #               (default and sanitizer builds, and 10 s of each fuzzer)
 #   make fuzz   run each fuzzer for a minute from its seed corpus
-#   make package          the Debian package (build/wkorvors_VERSION_ARCH.deb)
+#   make package          the Debian package (build-package/wkorvors_VERSION-1_ARCH.deb),
+#                         installing only what building it needs
 #   make windows          the genuine 32-bit Windows build (build-windows/)
-#   make windows-package  its zip: WKORVORS.EXE, WKORVO32.DLL, readme.wri
+#   make windows-package  its installer (wkorvors-windows.msi) and zip, with the licences
 .PHONY: all deps build test test-default test-asan test-fuzz fuzz run bench package clean windows windows-package
 
 all: build
@@ -45,8 +46,11 @@ run: build
 bench: build
 	@scripts/bench.sh
 
-package: build
-	@cd build && cpack
+package:
+	@scripts/install-deps.sh package
+	@cmake --preset package >/dev/null
+	@cmake --build --preset package
+	@cd build-package && cpack
 
 windows: deps
 	@cmake -S windows -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -57,4 +61,4 @@ windows-package: windows
 	@windows/package.sh build-windows
 
 clean:
-	rm -rf build build-asan build-fuzz build-windows
+	rm -rf build build-asan build-fuzz build-windows build-package

@@ -9,5 +9,7 @@ BOOL CreateMainWindow(HINSTANCE instance, int showCommand);
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DispatchCommand(HWND window, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* Prints the text that --help or --version asks for; FALSE when neither is asked. */
+BOOL AnswerInformationRequest(const char *commandLine);
 
 #endif

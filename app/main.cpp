@@ -1,7 +1,8 @@
 /*
  * main.cpp - start-up, the main window's class and its procedure.
  *
- * WinMain registers "GenericWClass", creates and shows the main window
+ * WinMain answers --help and --version (information.cpp) without a
+ * window; otherwise it registers "GenericWClass", creates and shows the main window
  * and runs the message loop until the quit message.  The main window
  * paints nothing of its own: the schema sheet is drawn onto it by the
  * Table command, and a repaint shows the white class background.
@@ -15,7 +16,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 {
     MSG message;
 
-    (void)commandLine;
+    if (AnswerInformationRequest(commandLine))
+        return 0;
     if (previous == NULL) {
         if (!RegisterMainClass(instance))
             return 0;

@@ -5,9 +5,13 @@ set -eu
 cd "$(dirname "$0")/.."
 cxx=i686-w64-mingw32-g++
 status=0
+# The release's header, generated from NEWS as the builds generate it.
+generated=$(mktemp -d)
+trap 'rm -rf "$generated"' EXIT
+cmake -DWKORVORS_HEADER_DIR="$generated" -P cmake/WriteVersionHeader.cmake
 for f in app/*.cpp schema/*.cpp client/*.cpp dialogs/*.cpp settings/*.cpp; do
     [ -e "$f" ] || continue
-    if ! $cxx -std=c++20 -fsyntax-only -Wall -Wextra -Werror -Iapp -Ischema -Iclient -Idialogs -Isettings "$f"; then
+    if ! $cxx -std=c++20 -fsyntax-only -Wall -Wextra -Werror -Iapp -Ischema -Iclient -Idialogs -Isettings -I"$generated" "$f"; then
         echo "not genuine Win32 code: $f" >&2
         status=1
     fi

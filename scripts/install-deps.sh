@@ -3,46 +3,68 @@
 # As root: installs whatever is missing (one apt-get update first).
 # Otherwise: prints the apt-get line that would do it, and fails.
 # Silent and quick when everything is already there.
+#   install-deps.sh           everything: the builds, the tests, Wine
+#   install-deps.sh package   only what building the program and its
+#                             Debian package needs (`make package`)
 set -eu
 
-PACKAGES="
+# Building the program (the resource scripts are compiled with MinGW's
+# windres) and its Debian package (dpkg-buildflags, dpkg-shlibdeps).
+BUILD_PACKAGES="
 build-essential cmake ninja-build pkg-config make
-googletest libgtest-dev libgmock-dev libbenchmark-dev
-libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fonts-dejavu-core fonts-liberation
-fonts-wqy-microhei fonts-noto-color-emoji fonts-lohit-deva
-libpng-dev zlib1g-dev
-g++-mingw-w64-i686 binutils-mingw-w64-i686 gcc-mingw-w64-x86-64-posix
-libsqlite3-dev sqlite3
-libpq-dev libssl-dev postgresql postgresql-client
-mariadb-server mariadb-client libmariadb-dev galera-4 rsync
-unixodbc unixodbc-dev odbc-postgresql odbc-mariadb libsqliteodbc
-libsdl2-dev libx11-dev libwayland-dev xvfb xauth x11-utils x11-xserver-utils xdotool xclip imagemagick weston libweston-10-dev
-valgrind eatmydata
-dpkg-dev tcl zip unzip perl openssl wine wine64 wine32:i386
-librsvg2-bin desktop-file-utils
+libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev libpng-dev zlib1g-dev
+gcc-mingw-w64-i686 binutils-mingw-w64-i686
+libsqlite3-dev sqlite3 libpq-dev libssl-dev libmariadb-dev unixodbc-dev
+libsdl2-dev libx11-dev libwayland-dev librsvg2-bin
+dpkg-dev file
 "
 
-# The Windows build is tested on Wine, whose 32-bit half is an i386
-# package, and builds its engines from Debian's source packages.
+# The tests, the benchmarks, the Windows build and its installer.
+TEST_PACKAGES="
+googletest libgtest-dev libgmock-dev libbenchmark-dev
+fonts-dejavu-core fonts-liberation
+fonts-wqy-microhei fonts-noto-color-emoji fonts-lohit-deva
+g++-mingw-w64-i686 gcc-mingw-w64-x86-64-posix
+postgresql postgresql-client
+unixodbc odbc-postgresql odbc-mariadb libsqliteodbc
+mariadb-server mariadb-client galera-4 rsync
+xvfb xauth x11-utils x11-xserver-utils xdotool xclip imagemagick weston libweston-10-dev
+valgrind eatmydata
+tcl zip unzip perl openssl wine wine64 wine32:i386
+desktop-file-utils lintian appstream man-db msitools wixl
+"
+
+case "${1:-all}" in
+    package) PACKAGES=$BUILD_PACKAGES ;;
+    all) PACKAGES="$BUILD_PACKAGES $TEST_PACKAGES" ;;
+    *) echo "usage: $0 [package]" >&2; exit 2 ;;
+esac
+
 need_update=0
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    [ "$(id -u)" -eq 0 ] || { echo "the i386 architecture is missing: sudo dpkg --add-architecture i386" >&2; exit 1; }
-    dpkg --add-architecture i386
-    need_update=1
-fi
-src_list=/etc/apt/sources.list.d/wkorvors-src.sources
-if ! grep -rqs '^[[:space:]]*\(deb-src\|Types:.*deb-src\)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    [ "$(id -u)" -eq 0 ] || { echo "no deb-src entry for apt-get source; add one as root" >&2; exit 1; }
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$src_list"
-    else
-        grep -hs '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list | sed 's/^[[:space:]]*deb[[:space:]]/deb-src /' \
-            > /etc/apt/sources.list.d/wkorvors-src.list
+# The Windows build is tested on Wine, whose 32-bit half is an i386
+# package, and builds its engines from Debian's source packages.  A
+# package build needs neither: SQLite comes from its source package when a
+# deb-src entry is there already, and from Debian's library otherwise.
+if [ "${1:-all}" = all ]; then
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        [ "$(id -u)" -eq 0 ] || { echo "the i386 architecture is missing: sudo dpkg --add-architecture i386" >&2; exit 1; }
+        dpkg --add-architecture i386
+        need_update=1
     fi
-    need_update=1
-fi
-if ! ls /var/lib/apt/lists/*_Sources* >/dev/null 2>&1; then
-    need_update=1
+    src_list=/etc/apt/sources.list.d/wkorvors-src.sources
+    if ! grep -rqs '^[[:space:]]*\(deb-src\|Types:.*deb-src\)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        [ "$(id -u)" -eq 0 ] || { echo "no deb-src entry for apt-get source; add one as root" >&2; exit 1; }
+        if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+            sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$src_list"
+        else
+            grep -hs '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list | sed 's/^[[:space:]]*deb[[:space:]]/deb-src /' \
+                > /etc/apt/sources.list.d/wkorvors-src.list
+        fi
+        need_update=1
+    fi
+    if ! ls /var/lib/apt/lists/*_Sources* >/dev/null 2>&1; then
+        need_update=1
+    fi
 fi
 
 missing=""

@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kMainTitle[] = "Windows Korvo Schema Viewer";
+const char kDesktopEntry[] = "share/applications/org.wkorvors.wkorvors.desktop";
+const char kMetainfo[] = "share/metainfo/org.wkorvors.wkorvors.metainfo.xml";
 
 struct Result {
     int status = -1;
@@ -164,7 +166,13 @@ TEST_F(Install, install_and_package_put_each_part_in_its_place) {
         "lib/wkorvors/libwkorvo32_mariadb.so",
         "share/wkorvors/readme.wri",
         "share/doc/wkorvors/README.md",
-        "share/applications/wkorvors.desktop",
+        "share/applications/org.wkorvors.wkorvors.desktop",
+        "share/metainfo/org.wkorvors.wkorvors.metainfo.xml",
+        "share/man/man1/wkorvors.1.gz",
+        "share/doc/wkorvors/copyright",
+        "share/doc/wkorvors/changelog.gz",
+        "share/doc/wkorvors/changelog.Debian.gz",
+        "share/lintian/overrides/wkorvors",
         "share/icons/hicolor/scalable/apps/wkorvors.svg",
         "share/icons/hicolor/16x16/apps/wkorvors.png",
         "share/icons/hicolor/48x48/apps/wkorvors.png",
@@ -196,10 +204,10 @@ TEST_F(Install, icons_have_their_sizes_and_the_desktop_entry_is_valid) {
         ++sizes;
     }
     EXPECT_GE(sizes, 6);
-    Result valid = RunCommand("desktop-file-validate " + Quoted((moved_ / "share/applications/wkorvors.desktop").string()));
+    Result valid = RunCommand("desktop-file-validate " + Quoted((moved_ / kDesktopEntry).string()));
     EXPECT_EQ(valid.status, 0) << valid.output;
     EXPECT_EQ(valid.output, "");
-    std::string entry = ReadFile((moved_ / "share/applications/wkorvors.desktop").string());
+    std::string entry = ReadFile((moved_ / kDesktopEntry).string());
     EXPECT_NE(entry.find("\nExec=wkorvors\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=wkorvors\n"), std::string::npos) << entry;
 }
@@ -293,6 +301,87 @@ TEST_F(Install, moved_program_on_a_desktop_shows_its_window_through_its_own_disp
     }
     EXPECT_EQ(desktop::WaitExit(p, 5000), 0);
     desktop::Stop();
+}
+
+// The package as Debian checks packages: lintian with every tag shown,
+// experimental and pedantic ones too.  Tags the package cannot avoid are
+// overridden, each with its reason, in packaging/lintian-overrides; any
+// other tag, whatever its severity, fails.
+TEST_F(Install, lintian_reports_nothing_but_the_explained_overrides) {
+    // Its standard error only says that it runs as root.
+    Result checked = RunCommand("sh -c " + Quoted("lintian -I -E --pedantic --fail-on error,warning,info,pedantic,"
+                                                   "experimental " + Quoted(package_.string()) + " 2>/dev/null"));
+    EXPECT_EQ(checked.status, 0) << checked.output;
+    EXPECT_EQ(checked.output, "");
+}
+
+TEST_F(Install, metainfo_is_valid_and_names_the_desktop_entry) {
+    Result valid = RunCommand("appstreamcli validate --pedantic --no-net " + Quoted((moved_ / kMetainfo).string()));
+    EXPECT_EQ(valid.status, 0) << valid.output;
+    EXPECT_EQ(valid.output.find("I:"), std::string::npos) << valid.output;
+    std::string metainfo = ReadFile((moved_ / kMetainfo).string());
+    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">org.wkorvors.wkorvors.desktop</launchable>"),
+              std::string::npos) << metainfo;
+    EXPECT_NE(metainfo.find("<release version=\"" WKORVORS_VERSION "\""), std::string::npos) << metainfo;
+}
+
+// The manual page: no warning from man's formatter, and every variable
+// and file a user sets or edits is named in it.
+TEST_F(Install, manual_page_formats_cleanly_and_names_every_variable_and_file) {
+    std::string page = (moved_ / "share/man/man1/wkorvors.1.gz").string();
+    Result formatted = RunCommand("MANWIDTH=80 man --warnings -l " + Quoted(page) + " 2>&1 >/dev/null");
+    EXPECT_EQ(formatted.status, 0) << formatted.output;
+    EXPECT_EQ(formatted.output, "");
+    Result text = RunCommand("MANWIDTH=200 man -l " + Quoted(page) + " | col -b");
+    ASSERT_EQ(text.status, 0) << text.output;
+    for (const char *name : {"WINDIR", "W32_BACKEND", "W32_SCRIPT", "W32_TRACE", "W32_SCALE", "W32_WRITE", "PGPASSFILE",
+                             "PGHOST", "KORVO.INI", "~/.pgpass", "~/.my.cnf", "EXIT STATUS", "EXAMPLES"})
+        EXPECT_NE(text.output.find(name), std::string::npos) << name << " is missing from the manual page";
+}
+
+// --help and --version answer on standard output and end at once, with
+// or without a display; any other argument is ignored as before.
+TEST_F(Install, help_and_version_print_and_exit_without_a_window) {
+    const std::string version = std::string("wkorvors ") + WKORVORS_VERSION + "\n";
+    Result v = RunCommand(CleanEnvironment() + Quoted(Program().string()) + " --version 2>/dev/null");
+    EXPECT_EQ(v.status, 0) << v.output;
+    EXPECT_EQ(v.output.substr(0, version.size()), version) << v.output;
+    EXPECT_NE(v.output.find("Copyright (c) 2026-2027 The wkorvors developers\n"), std::string::npos) << v.output;
+    Result h = RunCommand(CleanEnvironment() + Quoted(Program().string()) + " --help 2>/dev/null");
+    EXPECT_EQ(h.status, 0) << h.output;
+    EXPECT_EQ(h.output.rfind("Usage: wkorvors [--help | --version]\n", 0), 0u) << h.output;
+    EXPECT_NE(h.output.find("wkorvors(1)"), std::string::npos) << h.output;
+    // Nothing on standard error.
+    Result quiet = RunCommand(CleanEnvironment() + Quoted(Program().string()) + " --version >/dev/null");
+    EXPECT_EQ(quiet.output, "");
+
+    // With a desktop the answer still comes without a window: the process
+    // ends by itself.
+    std::string why;
+    if (desktop::Start(&why)) {
+        Result onDesktop = RunCommand("timeout -k 5 20 env -u W32_BACKEND -u W32_SCRIPT -u WAYLAND_DISPLAY " +
+                                      Quoted(Program().string()) + " --version --help 2>/dev/null");
+        EXPECT_EQ(onDesktop.status, 0) << onDesktop.output;
+        EXPECT_EQ(onDesktop.output.rfind("Usage: wkorvors", 0), 0u) << onDesktop.output;
+        desktop::Stop();
+    }
+
+    // Without --help or --version the arguments change nothing.
+    const std::string script =
+        "menu \"Database\" \"Connect...\"\nkey Return\nkey Return\n"
+        "menu \"Database\" \"Table...\"\nkey Return\nmenu \"Database\" \"Exit\"\n";
+    std::string plainTrace = (scratch_ / "plain-trace.txt").string();
+    std::string argsTrace = (scratch_ / "args-trace.txt").string();
+    Result plain = RunHeadless(Program(), script, "W32_TRACE=" + Quoted(plainTrace));
+    EXPECT_EQ(plain.status, 0) << plain.output;
+    fs::path withArgs = scratch_ / "with-arguments.sh";
+    std::ofstream(withArgs) << "#!/bin/sh\nexec '" << Program().string() << "' --helpful -version extra words\n";
+    fs::permissions(withArgs, fs::perms::owner_all);
+    Result ignored = RunHeadless(withArgs, script, "W32_TRACE=" + Quoted(argsTrace));
+    EXPECT_EQ(ignored.status, 0) << ignored.output;
+    EXPECT_EQ(ignored.output, "");
+    EXPECT_NE(ReadFile(argsTrace).find("text=\"title\""), std::string::npos);
+    EXPECT_EQ(ReadFile(argsTrace), ReadFile(plainTrace));
 }
 
 // Each library from outside the package that one of its files links is

@@ -8,8 +8,10 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -192,7 +194,15 @@ TEST(WindowsPackage, holds_two_stripped_modules_that_import_only_system_dlls) {
     std::istringstream listed(Output("unzip -Z1 '" WINDOWS_BUILD_DIR "/wkorvors-windows.zip'"));
     std::set<std::string> files;
     for (std::string line; std::getline(listed, line);) files.insert(line);
-    EXPECT_EQ(files, (std::set<std::string>{"WKORVORS.EXE", "WKORVO32.DLL", "readme.wri", "START.TXT"}));
+    EXPECT_EQ(files, (std::set<std::string>{"WKORVORS.EXE", "WKORVO32.DLL", "readme.wri", "START.TXT", "LICENSE.TXT",
+                                            "THIRD-PARTY.TXT"}));
+    // The notices: ours, and those of every library built in.
+    EXPECT_NE(Output("cat '" + kUnpacked + "/LICENSE.TXT'").find("Copyright (c) 2026-2027 The wkorvors developers\r\n"),
+              std::string::npos);
+    std::string notices = Output("cat '" + kUnpacked + "/THIRD-PARTY.TXT'");
+    for (const char *notice : {"License: Expat", "License: public-domain", "License: PostgreSQL", "License: Apache-2.0",
+                               "License: LGPL-2+", "License: ZPL-2.1", "Apache License", "GNU LESSER GENERAL PUBLIC"})
+        EXPECT_NE(notices.find(notice), std::string::npos) << notice << " is missing from THIRD-PARTY.TXT";
 
     const std::set<std::string> system = {"ADVAPI32.DLL", "BCRYPT.DLL", "COMCTL32.DLL", "COMDLG32.DLL",
                                           "CRYPT32.DLL",  "GDI32.DLL",  "KERNEL32.DLL", "MSVCRT.DLL",
@@ -222,10 +232,57 @@ TEST(WindowsPackage, holds_two_stripped_modules_that_import_only_system_dlls) {
     for (const std::string &module : {kWindowsExe, kUnpacked + "/WKORVO32.DLL"})
         EXPECT_NE(Output("i686-w64-mingw32-objdump -t '" + module + "'").find("no symbols"), std::string::npos)
             << module << " is not stripped";
+    // Both modules carry the release's version and who made them.
+    for (const char *module : {"WKORVORS.EXE", "WKORVO32.DLL"}) {
+        std::string resources = Output("i686-w64-mingw32-windres -i '" + kUnpacked + "/" + module + "' -O rc 2>/dev/null");
+        EXPECT_NE(resources.find("VERSIONINFO"), std::string::npos) << module << " has no version";
+        for (const std::string &value :
+             {std::string("\"OriginalFilename\", \"") + module + "\"", std::string("\"FileVersion\", \"") + WKORVORS_VERSION + "\"",
+              std::string("\"ProductVersion\", \"") + WKORVORS_VERSION + "\"",
+              std::string("\"CompanyName\", \"The wkorvors developers\""), std::string("\"ProductName\", \"wkorvors\""),
+              std::string("\"LegalCopyright\", \"Copyright (c) 2026-2027 The wkorvors developers\"")})
+            EXPECT_NE(resources.find(value), std::string::npos) << module << " lacks " << value << "\n" << resources;
+    }
+    // The program's icon has its four sizes.
+    std::string icon = Output("identify -format '%wx%h\\n' '" WINDOWS_BUILD_DIR "/wkorvors.ico'");
+    EXPECT_EQ(icon, "16x16\n32x32\n48x48\n256x256\n");
     std::string resources = Output("i686-w64-mingw32-windres -i '" + kWindowsExe + "' -O rc 2>/dev/null");
     EXPECT_NE(resources.find("RT_GROUP_ICON"), std::string::npos) << "no icon";
-    EXPECT_NE(resources.find("VERSIONINFO"), std::string::npos) << "no version";
-    EXPECT_NE(resources.find("\"OriginalFilename\", \"WKORVORS.EXE\""), std::string::npos);
+}
+
+// The installer, as Windows Installer reads it: per machine, into Program
+// Files\wkorvors, the same files as the zip, a Start menu shortcut to the
+// program with its icon, the installed-programs entry's icon and the
+// release's version.
+std::string MsiTable(const std::string &table) {
+    // Tables with binary columns write those as files beside: in WORK_DIR.
+    return Output("cd '" WORK_DIR "' && msiinfo export '" WINDOWS_BUILD_DIR "/wkorvors-windows.msi' " + table + " 2>&1");
+}
+
+TEST(WindowsPackage, installer_installs_per_machine_with_a_start_menu_shortcut_and_uninstall_entry) {
+    Unpack();
+    ASSERT_TRUE(FileExists(WINDOWS_BUILD_DIR "/wkorvors-windows.msi")) << "no installer: run make windows-package";
+    std::string properties = MsiTable("Property");
+    for (const std::string &row : {std::string("ALLUSERS\t1"), std::string("ProductVersion\t") + WKORVORS_VERSION,
+                                   std::string("ProductName\twkorvors"), std::string("ARPPRODUCTICON\twkorvors.ico"),
+                                   std::string("Manufacturer\tThe wkorvors developers")})
+        EXPECT_NE(properties.find("\n" + row + "\r\n"), std::string::npos) << row << "\n" << properties;
+    std::string directories = MsiTable("Directory");
+    EXPECT_NE(directories.find("\nINSTALLDIR\tProgramFilesFolder\twkorvors\r\n"), std::string::npos) << directories;
+    std::string files = MsiTable("File");
+    for (const char *name : {"WKORVORS.EXE", "WKORVO32.DLL", "readme.wri", "START.TXT", "LICENSE.TXT", "THIRD-PARTY.TXT"})
+        EXPECT_NE(files.find(std::string("\t") + name + "\t"), std::string::npos) << name << "\n" << files;
+    std::string shortcuts = MsiTable("Shortcut");
+    EXPECT_NE(shortcuts.find("\tProgramMenuFolder\twkorvors\t"), std::string::npos) << shortcuts;
+    EXPECT_NE(shortcuts.find("\t[INSTALLDIR]WKORVORS.EXE\t"), std::string::npos) << shortcuts;
+    EXPECT_NE(shortcuts.find("\twkorvors.ico\t"), std::string::npos) << shortcuts;
+    EXPECT_NE(MsiTable("Icon").find("wkorvors.ico"), std::string::npos);
+    // Nothing asks for elevation or DPI awareness in the program's
+    // manifest: Windows scales it and virtualises its KORVO.INI.
+    std::string manifest = Output("cat '" SOURCE_DIR "/windows/wkorvors.manifest'");
+    EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
+    EXPECT_EQ(manifest.find("dpiAware"), std::string::npos);
+    EXPECT_EQ(manifest.find("dpiAwareness"), std::string::npos);
 }
 
 class OnWine : public ::testing::Test {
@@ -303,6 +360,81 @@ TEST_F(OnWine, display_readme_opens_the_readme_beside_the_program_started_from_e
         .write(reinterpret_cast<const char *>(shown.rgb.data()), std::streamsize(shown.rgb.size()));
     EXPECT_EQ(session->ProgramLog().find("MSGBOX_OnInit"), std::string::npos) << session->ProgramLog();
     session->EndAll();
+}
+
+// The target of a shell link (.lnk): the local base path of its link
+// information, followed by its common path suffix; empty when it has none.
+std::string ShortcutTarget(const std::string &lnk) {
+    std::ifstream in(lnk, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&](size_t at) -> uint32_t {
+        if (at + 4 > data.size()) return 0;
+        return uint32_t(uint8_t(data[at])) | uint32_t(uint8_t(data[at + 1])) << 8 |
+               uint32_t(uint8_t(data[at + 2])) << 16 | uint32_t(uint8_t(data[at + 3])) << 24;
+    };
+    auto text = [&](size_t at) { return at < data.size() ? std::string(data.c_str() + at) : std::string(); };
+    if (data.size() < 0x4C || u32(0) != 0x4C) return "";
+    uint32_t flags = u32(0x14);
+    size_t at = 0x4C;
+    if (flags & 0x1) at += 2 + (u32(at) & 0xFFFF);  // HasLinkTargetIDList: skip the ID list
+    if (!(flags & 0x2)) return "";                  // HasLinkInfo
+    size_t info = at;
+    return text(info + u32(info + 16)) + text(info + u32(info + 24));
+}
+
+// The Linux path of a Windows path on drive C: of the prefix.
+std::string InPrefix(const std::string &windowsPath) {
+    std::string path = windowsPath;
+    if (path.size() < 3 || std::toupper(static_cast<unsigned char>(path[0])) != 'C' || path[1] != ':') return "";
+    for (char &c : path)
+        if (c == '\\') c = '/';
+    return session->WindowsDirectory() + "/../" + path.substr(3);
+}
+
+// The installer as a user runs it: msiexec /i installs it per machine,
+// the Start menu shortcut's target starts the program, and msiexec /x
+// takes away everything it installed and leaves the user's KORVO.INI.
+class OnWineInstaller : public OnWine {
+protected:
+    void SetUp() override { Prepare(); }
+};
+
+TEST_F(OnWineInstaller, installs_starts_from_its_shortcut_and_uninstalls_leaving_the_profile) {
+    const std::string msi = WindowsPath(WINDOWS_BUILD_DIR "/wkorvors-windows.msi");
+    const std::string drive = session->WindowsDirectory() + "/..";
+    const std::string uninstallKey = "'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall'";
+    ASSERT_EQ(std::system(("wine msiexec /i '" + msi + "' /qn >'" WORK_DIR "/msiexec-install.log' 2>&1").c_str()), 0)
+        << Output("cat '" WORK_DIR "/msiexec-install.log'");
+    std::system("wineserver -w");
+    const std::string installed = drive + "/Program Files/wkorvors";
+    for (const char *name : {"WKORVORS.EXE", "WKORVO32.DLL", "readme.wri", "START.TXT", "LICENSE.TXT", "THIRD-PARTY.TXT"})
+        EXPECT_TRUE(FileExists(installed + "/" + name)) << name << " is not in " << installed;
+    std::string lnk = Output("find '" + drive + "' -iname 'wkorvors.lnk' -ipath '*start menu*' | head -n 1");
+    if (!lnk.empty() && lnk.back() == '\n') lnk.pop_back();
+    ASSERT_FALSE(lnk.empty()) << "no Start menu shortcut";
+    std::string target = ShortcutTarget(lnk);
+    EXPECT_EQ(target, "C:\\Program Files\\wkorvors\\WKORVORS.EXE") << lnk;
+    std::string entries = Output("wine reg query " + uninstallKey + " /s 2>/dev/null");
+    EXPECT_NE(entries.find("wkorvors"), std::string::npos) << entries;
+    EXPECT_NE(entries.find(WKORVORS_VERSION), std::string::npos) << entries;
+
+    // Started from the shortcut's target, it shows its main window and
+    // ends as it does from the zip.
+    std::string program = InPrefix(target);
+    ASSERT_TRUE(FileExists(program)) << target;
+    UseProfile(Profile("sqlite:" + WindowsPath(DEMO_SERVER), ""));
+    ASSERT_TRUE(session->Launch(program)) << "no main window; Wine said:\n" << session->ProgramLog();
+    ASSERT_TRUE(session->Press("F10 Down x"));
+    EXPECT_EQ(session->WaitForExit(20), 0) << session->ProgramLog();
+
+    ASSERT_EQ(std::system(("wine msiexec /x '" + msi + "' /qn >'" WORK_DIR "/msiexec-remove.log' 2>&1").c_str()), 0)
+        << Output("cat '" WORK_DIR "/msiexec-remove.log'");
+    std::system("wineserver -w");
+    EXPECT_FALSE(FileExists(installed)) << installed << " is left";
+    EXPECT_FALSE(FileExists(lnk)) << lnk << " is left";
+    EXPECT_EQ(Output("wine reg query " + uninstallKey + " /s 2>/dev/null").find("wkorvors"), std::string::npos);
+    EXPECT_NE(std::system("wine reg query 'HKLM\\Software\\wkorvors' >/dev/null 2>&1"), 0) << "the shortcut's key is left";
+    EXPECT_TRUE(FileExists(session->WindowsDirectory() + "/KORVO.INI")) << "the profile went with the program";
 }
 
 // Shows a sheet on Wine with the keys, takes the screenshot, exits.

@@ -1,7 +1,9 @@
 // The process entry point of a Win32 program on this layer: records the
 // start-up information, loads W32_SCRIPT when given, and calls WinMain.
 // Started with no desktop to show its windows on and nothing else asked
-// for, it says how to run headless and ends instead of waiting unseen.
+// for, it says how to run headless and ends instead of waiting unseen;
+// --help and --version, which a program answers on its standard output
+// without a window, need no desktop.
 #include <windows.h>
 
 #include <stdio.h>
@@ -57,6 +59,12 @@ bool NothingToShowOn() {
     return !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("W32_BACKEND") && !IsSet("W32_SCRIPT");
 }
 
+bool AsksForText(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i)
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "--version") == 0) return true;
+    return false;
+}
+
 const char *BaseName(const char *path) {
     const char *slash = strrchr(path, '/');
     return slash != nullptr ? slash + 1 : path;
@@ -65,7 +73,7 @@ const char *BaseName(const char *path) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (NothingToShowOn()) {
+    if (NothingToShowOn() && !AsksForText(argc, argv)) {
         fprintf(stderr,
                 "%s: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; to run headless, "
                 "set W32_BACKEND=headless and W32_SCRIPT=FILE (the input, one action a line)\n",

@@ -78,7 +78,7 @@ void WINAPI GetStartupInfoA(LPSTARTUPINFOA info);
 LPSTR WINAPI GetCommandLineA(void);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD error);
-void WINAPI ExitProcess(UINT exitCode);
+__attribute__((noreturn)) void WINAPI ExitProcess(UINT exitCode);
 
 void WINAPI Sleep(DWORD milliseconds);
 DWORD WINAPI GetTickCount(void);

@@ -87,7 +87,7 @@ const BackendEntry *FindBackend(const char *name) {
 // the headless display would leave it running where no one sees it.
 [[noreturn]] void NoDisplay(const std::string &why) {
     fprintf(stderr, "%s: no display: %s\n", program_invocation_short_name, why.c_str());
-    exit(1);
+    ExitProcess(1);
 }
 
 DisplayBackend *Choose() {

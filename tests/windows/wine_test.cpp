@@ -206,7 +206,7 @@ TEST(WindowsPackage, holds_two_stripped_modules_that_import_only_system_dlls) {
 
     const std::set<std::string> system = {"ADVAPI32.DLL", "BCRYPT.DLL", "COMCTL32.DLL", "COMDLG32.DLL",
                                           "CRYPT32.DLL",  "GDI32.DLL",  "KERNEL32.DLL", "MSVCRT.DLL",
-                                          "OLE32.DLL",    "SECUR32.DLL", "SHELL32.DLL", "SHLWAPI.DLL",
+                                          "ODBC32.DLL",   "OLE32.DLL",    "SECUR32.DLL", "SHELL32.DLL", "SHLWAPI.DLL",
                                           "USER32.DLL",   "WS2_32.DLL"};
     std::set<std::string> library = Imports(kUnpacked + "/WKORVO32.DLL");
     for (const std::string &name : library) EXPECT_TRUE(system.count(name)) << "WKORVO32.DLL imports " << name;

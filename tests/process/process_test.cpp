@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "case_name.h"
 #include "program_names.h"
 #include "scratch_directory.h"
 
@@ -294,3 +295,57 @@ INSTANTIATE_TEST_SUITE_P(
                                     "menu \"Database\" \"Connect...\"\nresize 100000 100000",
                                     kConnectTitle, "33,44,8225,8236", 3}),
     [](const ::testing::TestParamInfo<PlacementCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct ReadmeCase {
+    const char *name;
+    const char *opener;  // the opener's script body, or null: no opener on PATH
+    bool ourViewer;
+};
+
+void PrintTo(const ReadmeCase &c, std::ostream *os) { *os << c.name; }
+
+class DisplayReadme : public ProcessTest, public ::testing::WithParamInterface<ReadmeCase> {};
+
+}  // namespace
+
+// Help > Display Readme... shows the readme in the layer's own viewer
+// when the desktop's opener cannot, and leaves it to the opener when it can.
+TEST_P(DisplayReadme, shows_the_readme_in_our_viewer_exactly_when_no_opener_can) {
+    const ReadmeCase &c = GetParam();
+    std::string env;
+    if (c.opener != nullptr) {
+        std::string opener = TempPath("opener.sh");
+        std::ofstream(opener) << "#!/bin/sh\n" << c.opener << "\n";
+        ASSERT_EQ(std::system(("chmod +x '" + opener + "'").c_str()), 0);
+        env = "W32_WRITE='" + opener + "'";
+    } else {
+        std::string empty = TempPath("no-programs");
+        ASSERT_EQ(std::system(("mkdir -p '" + empty + "'").c_str()), 0);
+        env = "W32_WRITE= PATH='" + empty + "'";
+    }
+    std::string dump = TempPath("tree.txt");
+    std::string png = TempPath("screen.png");
+    std::string script = "menu \"Help\" \"Display Readme...\"\ndump \"" + dump + "\"\nsnapshot \"" + png + "\"\n";
+    if (c.ourViewer) script += "close\n";
+    Outcome o = RunScript(WKORVORS_EXE, script + "menu \"Database\" \"Exit\"\n", env);
+    EXPECT_EQ(o.status, 0) << o.stderrText;
+    std::string tree = ReadFile(dump);
+    bool viewer = tree.find("class=\"W32DocumentViewer\" text=\"readme.wri\"") != std::string::npos;
+    EXPECT_EQ(viewer, c.ourViewer) << tree;
+    if (!c.ourViewer) return;
+    // The readme's text and paragraphs, without the RTF's control words.
+    EXPECT_NE(tree.find("class=\"EDIT\" text=\"wkorvors\\r\\n\\r\\nA database schema viewer. Connect"), std::string::npos)
+        << tree;
+    EXPECT_NE(tree.find("\\r\\n\\r\\nThe menu\\r\\nDatabase > Connect...  opens"), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("\\\\par"), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("Arial"), std::string::npos) << tree;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Process, DisplayReadme,
+    ::testing::Values(ReadmeCase{"opener that shows it", "exit 0", false},
+                      ReadmeCase{"opener with no program for the type", "exit 3", true},
+                      ReadmeCase{"no opener on the path", nullptr, true}),
+    [](const ::testing::TestParamInfo<ReadmeCase> &info) { return korvo_test::CaseName(info.param.name); });

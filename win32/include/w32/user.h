@@ -349,6 +349,17 @@
 #define MK_MBUTTON 0x0010
 #define WHEEL_DELTA 120
 
+/* WM_VSCROLL and WM_HSCROLL: what the scroll bar asks for. */
+#define SB_LINEUP 0
+#define SB_LINEDOWN 1
+#define SB_PAGEUP 2
+#define SB_PAGEDOWN 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_BOTTOM 7
+#define SB_ENDSCROLL 8
+
 #define MA_ACTIVATE 1
 #define MA_ACTIVATEANDEAT 2
 #define MA_NOACTIVATE 3

@@ -8,6 +8,8 @@ void RegisterStaticClass();
 void RegisterEditClass();
 void RegisterListBoxClass();
 void RegisterComboBoxClass();
+// The read-only viewer WinExec's accessories fall back on (document_viewer.cpp).
+void RegisterDocumentViewer();
 
 // All of the above.
 void RegisterControlClasses();

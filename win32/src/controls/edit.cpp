@@ -4,7 +4,7 @@
 // optional length limit with EN_MAXTEXT, cut/copy/paste/clear by keys and
 // by message, single-level undo, and EN_CHANGE to the parent.
 // ES_PASSWORD shows an asterisk for each character and keeps the text
-// off the clipboard.
+// off the clipboard.  A field with ES_MULTILINE is edit_multiline.cpp's.
 //
 // Index:
 //   state and measuring
@@ -18,6 +18,7 @@
 #include "display/backend.h"
 #include "controls/control.h"
 #include "controls/controls.h"
+#include "controls/edit_multiline.h"
 #include "controls/edit_text.h"
 #include "core/window.h"
 
@@ -467,6 +468,7 @@ void SetSelection(HWND edit, EditState *s, WPARAM wParam, LPARAM lParam) {
 bool InComboBox(HWND edit) { return HasClass(GetParent(edit), "COMBOBOX"); }
 
 LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (StyleOf(edit) & ES_MULTILINE) return MultiLineEditProc(edit, message, wParam, lParam);
     EditState *s = TrackState<EditState>(edit, message);
     if (s == nullptr) return DefWindowProcA(edit, message, wParam, lParam);
     switch (message) {

@@ -8,6 +8,7 @@ void RegisterControlClasses() {
     RegisterEditClass();
     RegisterListBoxClass();
     RegisterComboBoxClass();
+    RegisterDocumentViewer();
 }
 
 }  // namespace w32

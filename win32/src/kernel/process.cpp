@@ -26,7 +26,57 @@ ProcessInfo &Info() {
     return info;
 }
 
+DocumentViewer &Viewer() {
+    static DocumentViewer viewer = nullptr;
+    return viewer;
+}
+
+// What the started program's side reports through WinExec's pipe: the
+// exec's errno, or an accessory opener's exit status.
+struct Outcome {
+    enum Kind : int { None, ExecFailed, Exited } kind;
+    int value;
+};
+
+// How long WinExec waits for an accessory's opener to say whether it could
+// show the file.  xdg-open answers in well under this when no program
+// handles the type; one still running after it is showing the file.
+constexpr int kOpenerVerdictMs = 1500;
+
+// Runs in the first child of WinExec and never returns.  The child leaves
+// soon, so the started program is never our zombie; the grandchild reports
+// a failed exec.  For an accessory the child first waits a little for the
+// opener's exit status and reports it.
+[[noreturn]] void StartDetached(std::vector<std::string> &args, int report, bool accessory) {
+    pid_t program = fork();
+    if (program == 0) {
+        setsid();
+        std::vector<char *> argv;
+        for (auto &a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        Outcome failed{Outcome::ExecFailed, errno};
+        if (write(report, &failed, sizeof failed) < 0) {
+        }
+        _exit(127);
+    }
+    if (program < 0 || !accessory) _exit(0);
+    for (int waited = 0; waited < kOpenerVerdictMs; waited += 10) {
+        int status = 0;
+        if (waitpid(program, &status, WNOHANG) == program) {
+            Outcome exited{Outcome::Exited, WIFEXITED(status) ? WEXITSTATUS(status) : 128};
+            if (write(report, &exited, sizeof exited) < 0) {
+            }
+            _exit(0);
+        }
+        usleep(10000);
+    }
+    _exit(0);
+}
+
 }  // namespace
+
+void SetDocumentViewer(DocumentViewer viewer) { Viewer() = viewer; }
 
 void SetProcessStartup(const std::string &commandLine, int showCommand, bool fromEnvironment) {
     Info().commandLine = commandLine;
@@ -74,6 +124,7 @@ UINT WINAPI WinExec(LPCSTR commandLine, UINT showCommand) {
     if (commandLine == nullptr) return 0;
     std::vector<std::string> args = SplitCommandLine(commandLine);
     if (args.empty()) return ERROR_FILE_NOT_FOUND;
+    bool accessory = IsAccessoryCommand(args);
     args = MapCommand(args);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return 0;
@@ -84,26 +135,21 @@ UINT WINAPI WinExec(LPCSTR commandLine, UINT showCommand) {
         return 0;
     }
     if (child == 0) {
-        // The intermediate child leaves at once, so the started program is
-        // never our zombie; the grandchild reports a failed exec.
         close(report[0]);
-        if (fork() != 0) _exit(0);
-        setsid();
-        std::vector<char *> argv;
-        for (auto &a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        int err = errno;
-        if (write(report[1], &err, sizeof err) < 0) {
-        }
-        _exit(127);
+        StartDetached(args, report[1], accessory);
     }
     close(report[1]);
     waitpid(child, nullptr, 0);
-    int err = 0;
-    ssize_t n = read(report[0], &err, sizeof err);
+    Outcome outcome{};
+    ssize_t n = read(report[0], &outcome, sizeof outcome);
     close(report[0]);
-    if (n == sizeof err) return err == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+    bool execFailed = n == sizeof outcome && outcome.kind == Outcome::ExecFailed;
+    bool openerFailed = n == sizeof outcome && outcome.kind == Outcome::Exited && outcome.value != 0;
+    // An accessory's file is shown by our own viewer when the desktop's
+    // opener is missing or could not show it.
+    if (accessory && (execFailed || openerFailed) && args.size() > 1 && Viewer() != nullptr && Viewer()(args[1]))
+        return 33;
+    if (execFailed) return outcome.value == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
     return 33;
 }
 

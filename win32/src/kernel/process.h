@@ -22,4 +22,13 @@ std::vector<std::string> SplitCommandLine(const char *line);
 // program or from its data folder when it is there.
 std::vector<std::string> MapCommand(const std::vector<std::string> &args);
 
+// True when the command names one of those accessories.
+bool IsAccessoryCommand(const std::vector<std::string> &args);
+
+// Shows a document in the layer's own read-only viewer; false when it
+// cannot (the file cannot be read).  The window system sets it at start-up:
+// an accessory whose opener fails or is missing shows its file there.
+using DocumentViewer = bool (*)(const std::string &path);
+void SetDocumentViewer(DocumentViewer viewer);
+
 }  // namespace w32

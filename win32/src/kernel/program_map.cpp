@@ -110,8 +110,10 @@ std::string FindProgramFile(const std::string &name) {
 
 }  // namespace
 
+bool IsAccessoryCommand(const std::vector<std::string> &args) { return !args.empty() && IsAccessory(args[0]); }
+
 std::vector<std::string> MapCommand(const std::vector<std::string> &args) {
-    if (args.empty() || !IsAccessory(args[0])) return args;
+    if (!IsAccessoryCommand(args)) return args;
     std::vector<std::string> mapped = args;
     for (size_t i = 1; i < mapped.size(); ++i) mapped[i] = FindProgramFile(mapped[i]);
     const char *opener = getenv("W32_WRITE");

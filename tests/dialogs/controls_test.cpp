@@ -302,6 +302,76 @@ TEST_F(DialogTest, edit_shortcut_menu_pastes_at_the_caret_and_selects_all) {
     EXPECT_EQ(end, 6u);
 }
 
+// A shortcut menu of a dialog's own, shown where the right button was
+// released: the messages of menu mode come with wParam TRUE, and without
+// TPM_RETURNCMD the choice arrives as WM_COMMAND; with TPM_RIGHTBUTTON the
+// right button chooses too.
+TEST_F(DialogTest, track_popup_menu_notifies_and_posts_the_choice) {
+    std::vector<BOOL> results;
+    POINT clicked{};
+    RECT shown{};
+    OnMessage() = [&results](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+        case WM_CONTEXTMENU: {
+            HMENU menu = CreatePopupMenu();
+            AppendMenuA(menu, MF_STRING, 7, "&First");
+            AppendMenuA(menu, MF_STRING, 8, "&Second");
+            results.push_back(TrackPopupMenu(menu, TPM_RIGHTBUTTON, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), 0,
+                                             dialog, nullptr));
+            DestroyMenu(menu);
+            return true;
+        }
+        case WM_ENTERMENULOOP: Log().push_back("enter " + std::to_string(wParam)); return false;
+        case WM_EXITMENULOOP: Log().push_back("exit " + std::to_string(wParam)); return false;
+        case WM_INITMENU: Log().push_back("init menu"); return false;
+        case WM_INITMENUPOPUP: Log().push_back("init popup " + std::to_string(lParam)); return false;
+        case WM_MENUSELECT:
+            Log().push_back(HIWORD(wParam) == 0xFFFF ? "select none" : "select " + std::to_string(LOWORD(wParam)));
+            return false;
+        default: return false;
+        }
+    };
+    Then([&] {
+        HWND dialog = Dialog("Form");
+        RECT r;
+        GetClientRect(dialog, &r);
+        clicked = POINT{r.right - 12, r.bottom - 30};
+        ClientToScreen(dialog, &clicked);
+        SetCursorPos(clicked.x, clicked.y);
+        mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+        Log().clear();
+    });
+    Then([&] { GetWindowRect(FindWindowA("#32768", nullptr), &shown); });
+    Key("Down");
+    Key("Return");
+    Then([&] {
+        EXPECT_EQ(Log(), (std::vector<std::string>{"enter 1", "init menu", "init popup 0", "select 7", "select none",
+                                                   "exit 1", "command 7 0"}));
+        Log().clear();
+        SetCursorPos(clicked.x, clicked.y);
+        mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+    });
+    Then([] {
+        HWND popup = w32::OpenPopupMenuWindow();
+        RECT item;
+        ASSERT_TRUE(popup != nullptr && w32::PopupItemRect(popup, "Second", &item));
+        POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        ClientToScreen(popup, &p);
+        SetCursorPos(p.x, p.y);
+        mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+    });
+    Then([] { EXPECT_EQ(Log().back(), "command 8 0"); });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
+    EXPECT_EQ(shown.left, clicked.x);
+    EXPECT_EQ(shown.top, clicked.y);
+    EXPECT_EQ(results, (std::vector<BOOL>{TRUE, TRUE}));
+}
+
 TEST_F(DialogTest, field_without_autohscroll_stops_at_its_width_and_scrolling_field_takes_all) {
     const std::string typed = "a rather long name that cannot fit";
     Type(typed);

@@ -326,7 +326,10 @@ TEST_F(DialogTest, track_popup_menu_notifies_and_posts_the_choice) {
         case WM_INITMENU: Log().push_back("init menu"); return false;
         case WM_INITMENUPOPUP: Log().push_back("init popup " + std::to_string(lParam)); return false;
         case WM_MENUSELECT:
-            Log().push_back(HIWORD(wParam) == 0xFFFF ? "select none" : "select " + std::to_string(LOWORD(wParam)));
+            if (HIWORD(wParam) == 0xFFFF)
+                Log().push_back("select none");
+            else
+                Log().push_back("select " + std::to_string(LOWORD(wParam)) + " " + std::to_string(HIWORD(wParam)));
             return false;
         default: return false;
         }
@@ -346,8 +349,8 @@ TEST_F(DialogTest, track_popup_menu_notifies_and_posts_the_choice) {
     Key("Down");
     Key("Return");
     Then([&] {
-        EXPECT_EQ(Log(), (std::vector<std::string>{"enter 1", "init menu", "init popup 0", "select 7", "select none",
-                                                   "exit 1", "command 7 0"}));
+        EXPECT_EQ(Log(), (std::vector<std::string>{"enter 1", "init menu", "init popup 0", "select 7 128",
+                                                   "select none", "exit 1", "command 7 0"}));
         Log().clear();
         SetCursorPos(clicked.x, clicked.y);
         mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);

@@ -27,6 +27,8 @@ const int kSeparatorHeight = 8;
 // The place of the window menu among the bar's items in menu mode: before
 // the first, reached with Left and Right as the items are.
 const int kSystemSlot = -1;
+// The slot of a shortcut menu's drop-down, which belongs to no bar.
+const int kShortcutSlot = -2;
 
 struct Tracking {
     bool active = false;
@@ -838,6 +840,7 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND windo
     Tracked() = Tracking{};
     Tracked().active = true;
     Tracked().shortcut = true;
+    Tracked().hot = kShortcutSlot;
     Tracked().window = window;
     Tracked().rightButton = (flags & TPM_RIGHTBUTTON) != 0;
     Tracked().notify = !(flags & TPM_NONOTIFY);

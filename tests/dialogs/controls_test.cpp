@@ -10,6 +10,8 @@
 
 #include "case_name.h"
 #include "controls/collation.h"
+#include "core/menubar.h"
+#include "display/backend.h"
 #include "dialog_fixture.h"
 
 namespace {
@@ -170,6 +172,207 @@ TEST_F(DialogTest, edit_messages_cut_copy_paste_clear_and_undo_as_the_keys_do) {
     EXPECT_EQ(texts, (std::vector<std::string>{"two two three", "one two three", "two two three", "two two three",
                                                "two two ", "three two ", "three two "}));
     EXPECT_EQ(canUndo, (std::vector<LRESULT>{FALSE, TRUE, FALSE}));
+}
+
+namespace {
+
+// A right click at the middle of `window`'s client area.
+void RightClickMiddle(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    POINT p{r.right / 2, r.bottom / 2};
+    ClientToScreen(window, &p);
+    SetCursorPos(p.x, p.y);
+    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+}
+
+// The open shortcut menu's items, "-" for a separator and a grayed item
+// in brackets.
+std::vector<std::string> OpenMenuItems() {
+    std::vector<std::string> items;
+    HWND popup = FindWindowA("#32768", nullptr);
+    if (popup == nullptr || !IsWindowVisible(popup)) return items;
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+        char text[64] = {};
+        GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+        if (state & MF_SEPARATOR)
+            items.push_back("-");
+        else
+            items.push_back((state & MF_GRAYED) ? "[" + std::string(text) + "]" : std::string(text));
+    }
+    return items;
+}
+
+void ClickMenuItem(const char *text) {
+    HWND popup = w32::OpenPopupMenuWindow();
+    RECT item;
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(w32::PopupItemRect(popup, text, &item));
+    ClickAt(popup, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+}
+
+struct ShortcutMenuCase {
+    const char *name;
+    DWORD style;             // added to the field's
+    const char *clipboard;
+    bool changed;            // an edit there is to undo
+    bool selected;           // "two" selected in "one two"
+    std::vector<std::string> items;
+};
+
+void PrintTo(const ShortcutMenuCase &c, std::ostream *os) { *os << c.name; }
+
+class EditShortcutMenu : public DialogTest, public ::testing::WithParamInterface<ShortcutMenuCase> {};
+
+}  // namespace
+
+// The right button's menu in a field: its items enabled by the field's
+// state, and Escape closing it with the field as it was.
+TEST_P(EditShortcutMenu, offers_what_the_field_state_allows) {
+    const ShortcutMenuCase &c = GetParam();
+    std::vector<std::string> items;
+    bool closed = false;
+    std::string text;
+    Then([&] {
+        HWND f = Field(ID_FIELD);
+        SetWindowLongA(f, GWL_STYLE, GetWindowLongA(f, GWL_STYLE) | LONG(c.style));
+        w32::SetClipboardText(c.clipboard);
+        SetWindowTextA(f, "one ");
+        SendMessageA(f, EM_SETSEL, 4, 4);
+        SendMessageA(f, EM_REPLACESEL, c.changed, reinterpret_cast<LPARAM>("two"));
+        if (c.selected) SendMessageA(f, EM_SETSEL, 4, 7);
+        SetFocus(Field(ID_NARROW));
+        RightClickMiddle(f);
+    });
+    Then([&] { items = OpenMenuItems(); });
+    Key("Escape");
+    Then([&] {
+        closed = FindWindowA("#32768", nullptr) == nullptr;
+        text = Text(Field(ID_FIELD));
+        EXPECT_EQ(GetFocus(), Field(ID_FIELD));
+    });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
+    EXPECT_EQ(items, c.items);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(text, "one two");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditShortcutMenu,
+    ::testing::Values(
+        ShortcutMenuCase{"a selection after a change with text on the clipboard", 0, "pasted", true, true,
+                         {"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Select &All"}},
+        ShortcutMenuCase{"no selection, no change, an empty clipboard", 0, "", false, false,
+                         {"[&Undo]", "-", "[Cu&t]", "[&Copy]", "[&Paste]", "[&Delete]", "-", "Select &All"}},
+        ShortcutMenuCase{"a password field keeps its selection off the clipboard", ES_PASSWORD, "pasted", true,
+                         true, {"&Undo", "-", "[Cu&t]", "[&Copy]", "&Paste", "&Delete", "-", "Select &All"}},
+        ShortcutMenuCase{"a read-only field only copies", ES_READONLY, "pasted", true, true,
+                         {"[&Undo]", "-", "[Cu&t]", "&Copy", "[&Paste]", "[&Delete]", "-", "Select &All"}}),
+    [](const ::testing::TestParamInfo<ShortcutMenuCase> &info) { return korvo_test::CaseName(info.param.name); });
+
+TEST_F(DialogTest, edit_shortcut_menu_pastes_at_the_caret_and_selects_all) {
+    std::string pasted;
+    DWORD start = 99, end = 99;
+    Then([] {
+        HWND f = Field(ID_FIELD);
+        w32::SetClipboardText("xyz");
+        SetWindowTextA(f, "abc");
+        SendMessageA(f, EM_SETSEL, 1, 1);
+        RightClickMiddle(f);
+    });
+    Then([] { ClickMenuItem("Paste"); });
+    Then([&] {
+        pasted = Text(Field(ID_FIELD));
+        RightClickMiddle(Field(ID_FIELD));
+    });
+    Then([] { ClickMenuItem("Select All"); });
+    Then([&] {
+        SendMessageA(Field(ID_FIELD), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr);
+    });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
+    EXPECT_EQ(pasted, "axyzbc");
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 6u);
+}
+
+// A shortcut menu of a dialog's own, shown where the right button was
+// released: the messages of menu mode come with wParam TRUE, and without
+// TPM_RETURNCMD the choice arrives as WM_COMMAND; with TPM_RIGHTBUTTON the
+// right button chooses too.
+TEST_F(DialogTest, track_popup_menu_notifies_and_posts_the_choice) {
+    std::vector<BOOL> results;
+    POINT clicked{};
+    RECT shown{};
+    OnMessage() = [&results](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+        case WM_CONTEXTMENU: {
+            HMENU menu = CreatePopupMenu();
+            AppendMenuA(menu, MF_STRING, 7, "&First");
+            AppendMenuA(menu, MF_STRING, 8, "&Second");
+            results.push_back(TrackPopupMenu(menu, TPM_RIGHTBUTTON, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), 0,
+                                             dialog, nullptr));
+            DestroyMenu(menu);
+            return true;
+        }
+        case WM_ENTERMENULOOP: Log().push_back("enter " + std::to_string(wParam)); return false;
+        case WM_EXITMENULOOP: Log().push_back("exit " + std::to_string(wParam)); return false;
+        case WM_INITMENU: Log().push_back("init menu"); return false;
+        case WM_INITMENUPOPUP: Log().push_back("init popup " + std::to_string(lParam)); return false;
+        case WM_MENUSELECT:
+            if (HIWORD(wParam) == 0xFFFF)
+                Log().push_back("select none");
+            else
+                Log().push_back("select " + std::to_string(LOWORD(wParam)) + " " + std::to_string(HIWORD(wParam)));
+            return false;
+        default: return false;
+        }
+    };
+    Then([&] {
+        HWND dialog = Dialog("Form");
+        RECT r;
+        GetClientRect(dialog, &r);
+        clicked = POINT{r.right - 12, r.bottom - 30};
+        ClientToScreen(dialog, &clicked);
+        SetCursorPos(clicked.x, clicked.y);
+        mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+        Log().clear();
+    });
+    Then([&] { GetWindowRect(FindWindowA("#32768", nullptr), &shown); });
+    Key("Down");
+    Key("Return");
+    Then([&] {
+        EXPECT_EQ(Log(), (std::vector<std::string>{"enter 1", "init menu", "init popup 0", "select 7 128",
+                                                   "select none", "exit 1", "command 7 0"}));
+        Log().clear();
+        SetCursorPos(clicked.x, clicked.y);
+        mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+    });
+    Then([] {
+        HWND popup = w32::OpenPopupMenuWindow();
+        RECT item;
+        ASSERT_TRUE(popup != nullptr && w32::PopupItemRect(popup, "Second", &item));
+        POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        ClientToScreen(popup, &p);
+        SetCursorPos(p.x, p.y);
+        mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+    });
+    Then([] { EXPECT_EQ(Log().back(), "command 8 0"); });
+    Key("Escape");
+    RunProgram([](HWND owner) { DialogBoxParamA(GetModuleHandleA(nullptr), "FORM", owner, TestDialogProc, 0); });
+    EXPECT_EQ(shown.left, clicked.x);
+    EXPECT_EQ(shown.top, clicked.y);
+    EXPECT_EQ(results, (std::vector<BOOL>{TRUE, TRUE}));
 }
 
 TEST_F(DialogTest, field_without_autohscroll_stops_at_its_width_and_scrolling_field_takes_all) {

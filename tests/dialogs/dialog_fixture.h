@@ -23,6 +23,7 @@ protected:
         Body() = nullptr;
         OnInit() = nullptr;
         OnOk() = nullptr;
+        OnMessage() = nullptr;
     }
     void TearDown() override { w32::ResetLayer(); }
 
@@ -56,7 +57,13 @@ protected:
         static std::function<void(HWND)> onOk;
         return onOk;
     }
+    // Sees each message first; true when it answered it.
+    static std::function<bool(HWND, UINT, WPARAM, LPARAM)> &OnMessage() {
+        static std::function<bool(HWND, UINT, WPARAM, LPARAM)> onMessage;
+        return onMessage;
+    }
     static INT_PTR CALLBACK TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (OnMessage() && OnMessage()(dialog, message, wParam, lParam)) return TRUE;
         switch (message) {
         case WM_INITDIALOG: return OnInit() ? OnInit()(dialog, lParam) : TRUE;
         case WM_SHOWWINDOW:

@@ -469,8 +469,19 @@
 #define MF_MOUSESELECT 0x00008000L
 #define MF_END 0x00000080L
 
+#define TPM_LEFTBUTTON 0x0000L
+#define TPM_RIGHTBUTTON 0x0002L
 #define TPM_LEFTALIGN 0x0000L
+#define TPM_CENTERALIGN 0x0004L
+#define TPM_RIGHTALIGN 0x0008L
+#define TPM_TOPALIGN 0x0000L
+#define TPM_VCENTERALIGN 0x0010L
+#define TPM_BOTTOMALIGN 0x0020L
+#define TPM_NONOTIFY 0x0080L
 #define TPM_RETURNCMD 0x0100L
+
+/* Sent to a menu window (class "#32768"): its menu. */
+#define MN_GETHMENU 0x01E1
 
 /* ---- Resource types and standard icons and cursors ---------------------- */
 #define RT_CURSOR MAKEINTRESOURCEA(1)
@@ -815,6 +826,7 @@ DWORD WINAPI CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL WINAPI DrawMenuBar(HWND window);
 BOOL WINAPI IsMenu(HMENU menu);
 HMENU WINAPI GetSystemMenu(HWND window, BOOL revert);
+BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, const RECT *unused);
 
 /* Resources, icons and cursors */
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);

@@ -4,12 +4,14 @@
 // optional length limit with EN_MAXTEXT, cut/copy/paste/clear by keys and
 // by message, single-level undo, and EN_CHANGE to the parent.
 // ES_PASSWORD shows an asterisk for each character and keeps the text
-// off the clipboard.  A field with ES_MULTILINE is edit_multiline.cpp's.
+// off the clipboard.  The right button shows the shortcut menu of the
+// same commands.  A field with ES_MULTILINE is edit_multiline.cpp's.
 //
 // Index:
 //   state and measuring
 //   editing
 //   keys and mouse
+//   the shortcut menu
 //   painting
 //   the window procedure
 #include <algorithm>
@@ -378,6 +380,51 @@ void OnMouseDown(HWND edit, EditState *s, LPARAM lParam, bool word) {
     SelectionMoved(edit, s);
 }
 
+// ---- the shortcut menu -------------------------------------------------------------
+
+// Each item is the message it sends to the field, enabled as the field's
+// state allows.
+void ShowShortcutMenu(HWND edit, EditState *s, LPARAM where) {
+    if (GetFocus() != edit) SetFocus(edit);
+    DWORD style = StyleOf(edit);
+    bool writable = !(style & ES_READONLY), selection = s->edit.HasSelection();
+    bool password = (style & ES_PASSWORD) != 0;
+    struct {
+        UINT message;
+        const char *text;
+        bool enabled;
+    } items[] = {
+        {WM_UNDO, "&Undo", writable && s->undo.valid},
+        {0, nullptr, false},
+        {WM_CUT, "Cu&t", writable && selection && !password},
+        {WM_COPY, "&Copy", selection && !password},
+        {WM_PASTE, "&Paste", writable && !GetClipboardText().empty()},
+        {WM_CLEAR, "&Delete", writable && selection},
+        {0, nullptr, false},
+        {EM_SETSEL, "Select &All", !s->edit.text.empty()},
+    };
+    HMENU menu = CreatePopupMenu();
+    for (const auto &item : items) {
+        if (item.text == nullptr)
+            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        else
+            AppendMenuA(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED), item.message, item.text);
+    }
+    // From the keyboard the menu comes at the field's top left corner.
+    POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+    if (where == -1) {
+        at = POINT{0, 0};
+        ClientToScreen(edit, &at);
+    }
+    UINT chosen = UINT(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y,
+                                      0, edit, nullptr));
+    DestroyMenu(menu);
+    if (chosen == EM_SETSEL)
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+    else if (chosen != 0)
+        SendMessageA(edit, chosen, 0, 0);
+}
+
 // ---- painting ------------------------------------------------------------------------
 
 void Paint(HWND edit, EditState *s) {
@@ -520,6 +567,7 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_CAPTURECHANGED: s->mouseSelecting = false; return 0;
+    case WM_CONTEXTMENU: ShowShortcutMenu(edit, s, lParam); return 0;
     case WM_SETFOCUS:
         InvalidateRect(edit, nullptr, TRUE);
         ReportFocus(edit);

@@ -7,6 +7,7 @@
 //   the window menu: its items and their states
 //   the drop-down window
 //   the menu loop: keys, mouse, choosing
+//   the shortcut menu: TrackPopupMenu
 //   GetMenu / SetMenu / DrawMenuBar / GetSystemMenu
 #include <cctype>
 #include <algorithm>
@@ -26,6 +27,8 @@ const int kSeparatorHeight = 8;
 // The place of the window menu among the bar's items in menu mode: before
 // the first, reached with Left and Right as the items are.
 const int kSystemSlot = -1;
+// The slot of a shortcut menu's drop-down, which belongs to no bar.
+const int kShortcutSlot = -2;
 
 struct Tracking {
     bool active = false;
@@ -41,6 +44,11 @@ struct Tracking {
     UINT_PTR chosen = 0;
     bool haveChoice = false;
     bool chosenFromSystem = false;
+    // A shortcut menu (TrackPopupMenu): one drop-down, no bar; it ends
+    // when the drop-down closes.
+    bool shortcut = false;
+    bool rightButton = false;  // TPM_RIGHTBUTTON: the right button chooses too
+    bool notify = true;        // without TPM_NONOTIFY
     // A double-click on the icon ends menu mode and is then handled as
     // outside it: it closes the window.
     MSG replay{};
@@ -283,6 +291,7 @@ LRESULT CALLBACK PopupMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_PAINT: PaintPopup(hwnd); return 0;
     case WM_ERASEBKGND: return 1;
+    case MN_GETHMENU: return hwnd == Tracked().popup ? reinterpret_cast<LRESULT>(Tracked().popupMenu) : 0;
     default: return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }
@@ -300,6 +309,7 @@ void RegisterPopupClass() {
 }
 
 void RedrawBar() {
+    if (Tracked().shortcut) return;
     if (Window *w = WindowFromHandle(Tracked().window)) MarkNonClientDirty(w);
 }
 
@@ -323,6 +333,7 @@ int FirstSelectable(Menu *menu) {
 // WM_MENUSELECT for what is highlighted now: the drop-down's selected
 // item when there is one, else the bar's item or the window menu's slot.
 void SendMenuSelect() {
+    if (!Tracked().notify) return;
     HWND window = Tracked().window;
     Window *w = WindowFromHandle(window);
     if (w == nullptr) return;
@@ -486,7 +497,7 @@ void MoveHot(int step, bool keepOpen) {
 
 void HandleKey(UINT vk) {
     Menu *bar = MenuFromHandle(Tracked().bar);
-    if (bar == nullptr && Tracked().hot != kSystemSlot) {
+    if (bar == nullptr && Tracked().hot != kSystemSlot && !Tracked().shortcut) {
         Tracked().done = true;
         return;
     }
@@ -495,13 +506,15 @@ void HandleKey(UINT vk) {
     case VK_MENU:
     case VK_F10: Tracked().done = true; return;
     case VK_ESCAPE:
-        if (open)
+        if (open && !Tracked().shortcut)
             ClosePopup();
         else
             Tracked().done = true;
         return;
-    case VK_LEFT: MoveHot(-1, open); return;
-    case VK_RIGHT: MoveHot(1, open); return;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (!Tracked().shortcut) MoveHot(vk == VK_LEFT ? -1 : 1, open);
+        return;
     case VK_UP:
     case VK_DOWN:
         if (open)
@@ -572,7 +585,7 @@ void HandleMouse(const MSG &m) {
         return;
     }
     if (m.message == WM_NCLBUTTONDOWN || m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN) {
-        if (m.message != WM_NCLBUTTONDOWN) {
+        if (m.message != WM_NCLBUTTONDOWN || Tracked().shortcut) {
             POINT c{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
             if (onPopup) {
                 Tracked().pressedItem = PopupItemAt(m.hwnd, c);
@@ -602,7 +615,8 @@ void HandleMouse(const MSG &m) {
         Tracked().done = true;
         return;
     }
-    if (m.message == WM_LBUTTONUP && onPopup) {
+    bool chooses = m.message == WM_LBUTTONUP || (m.message == WM_RBUTTONUP && Tracked().rightButton);
+    if (chooses && onPopup) {
         POINT c{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
         int item = PopupItemAt(m.hwnd, c);
         Menu *menu = MenuFromHandle(Tracked().popupMenu);
@@ -627,32 +641,17 @@ void HandleMouse(const MSG &m) {
 
 namespace {
 
-void RunMenuLoop(HWND window, int slot, bool open, bool byMouse) {
-    Window *w = WindowFromHandle(window);
-    Tracked() = Tracking{};
-    Tracked().active = true;
-    Tracked().window = window;
-    Tracked().bar = MenuFromHandle(w->menu) != nullptr ? w->menu : nullptr;
-    Tracked().hot = slot;
-    SendMessageA(window, WM_ENTERMENULOOP, FALSE, 0);
-    HMENU initial = Tracked().bar != nullptr && slot != kSystemSlot ? Tracked().bar : SystemMenuOf(w);
-    SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(initial), 0);
-    RedrawBar();
-    if (open) {
-        OpenSlot(Tracked().hot, !byMouse);
-    } else {
-        SendMenuSelect();
-        Tracked().hotAnnounced = true;
-    }
-    bool quit = false;
-    WPARAM quitCode = 0;
+// The messages of menu mode until it ends: keys and the mouse drive the
+// menu, the rest is dispatched.  Menu mode ends too when `root` is no
+// longer the active window; a WM_QUIT ends it and is reported.
+void PumpMenuMessages(HWND window, HWND root, bool *quit, WPARAM *quitCode) {
     while (!Tracked().done && IsWindow(window)) {
         MSG m;
         if (!NextMessage(&m, true)) break;
         switch (m.message) {
         case WM_QUIT:
-            quit = true;
-            quitCode = m.wParam;
+            *quit = true;
+            *quitCode = m.wParam;
             Tracked().done = true;
             break;
         case WM_KEYDOWN:
@@ -673,8 +672,30 @@ void RunMenuLoop(HWND window, int slot, bool open, bool byMouse) {
         case WM_NCLBUTTONDBLCLK: HandleMouse(m); break;
         default: DispatchMessageA(&m); break;
         }
-        if (ActiveWindowHandle() != window) Tracked().done = true;
+        if (ActiveWindowHandle() != root) Tracked().done = true;
     }
+}
+
+void RunMenuLoop(HWND window, int slot, bool open, bool byMouse) {
+    Window *w = WindowFromHandle(window);
+    Tracked() = Tracking{};
+    Tracked().active = true;
+    Tracked().window = window;
+    Tracked().bar = MenuFromHandle(w->menu) != nullptr ? w->menu : nullptr;
+    Tracked().hot = slot;
+    SendMessageA(window, WM_ENTERMENULOOP, FALSE, 0);
+    HMENU initial = Tracked().bar != nullptr && slot != kSystemSlot ? Tracked().bar : SystemMenuOf(w);
+    SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(initial), 0);
+    RedrawBar();
+    if (open) {
+        OpenSlot(Tracked().hot, !byMouse);
+    } else {
+        SendMenuSelect();
+        Tracked().hotAnnounced = true;
+    }
+    bool quit = false;
+    WPARAM quitCode = 0;
+    PumpMenuMessages(window, window, &quit, &quitCode);
     ClosePopup();
     Tracking ended = Tracked();
     Tracked() = Tracking{};
@@ -707,6 +728,41 @@ void TrackSystemMenu(HWND window, bool byMouse) {
     if (w == nullptr || Tracked().active || SystemMenuOf(w) == nullptr) return;
     RunMenuLoop(window, kSystemSlot, true, byMouse);
 }
+
+// ---- the shortcut menu: TrackPopupMenu -----------------------------------------------
+
+namespace {
+
+// The drop-down placed at a screen point as the alignment flags ask, kept
+// on the screen.
+void OpenShortcutPopup(HMENU menu, UINT flags, int x, int y, HWND owner) {
+    Menu *m = MenuFromHandle(menu);
+    HDC dc = MeasuringDC();
+    int width = 0;
+    std::vector<RECT> items = PopupItemRects(m, dc, &width);
+    DeleteDC(dc);
+    width += 2;
+    int height = (items.empty() ? 4 : int(items.back().bottom)) + 2;
+    if (flags & TPM_RIGHTALIGN)
+        x -= width;
+    else if (flags & TPM_CENTERALIGN)
+        x -= width / 2;
+    if (flags & TPM_BOTTOMALIGN)
+        y -= height;
+    else if (flags & TPM_VCENTERALIGN)
+        y -= height / 2;
+    SIZE screen = ScreenSize();
+    x = std::max(0, std::min(x, int(screen.cx) - width));
+    y = std::max(0, std::min(y, int(screen.cy) - height));
+    RegisterPopupClass();
+    Tracked().popupMenu = menu;
+    Tracked().selected = -1;
+    Tracked().popup = CreateWindowExA(WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP | WS_BORDER, x, y, width, height, owner,
+                                      nullptr, nullptr, nullptr);
+    if (Tracked().popup != nullptr) ShowWindow(Tracked().popup, SW_SHOWNA);
+}
+
+}  // namespace
 
 HWND OpenPopupMenuWindow() { return Tracked().popup; }
 
@@ -766,6 +822,51 @@ BOOL WINAPI DrawMenuBar(HWND window) {
 
 // With `revert`, the window menu goes back to its standard items, made
 // again when next asked for.
+// A shortcut menu at (x, y) in screen coordinates, in a menu loop of its
+// own that ends when an item is chosen, on Escape, or on a click outside.
+// With TPM_RETURNCMD the chosen item's identifier is returned (0 for
+// none); without it the choice is posted to `window` as WM_COMMAND.
+// TPM_NONOTIFY leaves out the messages of menu mode to `window`.
+BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND window, const RECT *) {
+    Window *w = ValidWindow(window);
+    Menu *m = MenuFromHandle(menu);
+    if (w == nullptr) return FALSE;
+    if (m == nullptr) {
+        SetLastError(ERROR_INVALID_MENU_HANDLE);
+        return FALSE;
+    }
+    if (Tracked().active) return FALSE;
+    HWND root = GetAncestor(window, GA_ROOT);
+    Tracked() = Tracking{};
+    Tracked().active = true;
+    Tracked().shortcut = true;
+    Tracked().hot = kShortcutSlot;
+    Tracked().window = window;
+    Tracked().rightButton = (flags & TPM_RIGHTBUTTON) != 0;
+    Tracked().notify = !(flags & TPM_NONOTIFY);
+    bool notify = Tracked().notify;
+    if (notify) {
+        SendMessageA(window, WM_ENTERMENULOOP, TRUE, 0);
+        SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+        SendMessageA(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
+    }
+    if (MenuFromHandle(menu) != nullptr && IsWindow(window)) OpenShortcutPopup(menu, flags, x, y, root);
+    bool quit = false;
+    WPARAM quitCode = 0;
+    if (Tracked().popup != nullptr) PumpMenuMessages(window, root, &quit, &quitCode);
+    ClosePopup();
+    Tracking ended = Tracked();
+    Tracked() = Tracking{};
+    if (IsWindow(window) && notify) {
+        SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+        SendMessageA(window, WM_EXITMENULOOP, TRUE, 0);
+    }
+    if (quit) PostQuitMessage(int(quitCode));
+    if (flags & TPM_RETURNCMD) return ended.haveChoice ? BOOL(ended.chosen) : 0;
+    if (ended.haveChoice && IsWindow(window)) PostMessageA(window, WM_COMMAND, MAKEWPARAM(ended.chosen, 0), 0);
+    return TRUE;
+}
+
 HMENU WINAPI GetSystemMenu(HWND window, BOOL revert) {
     Window *w = ValidWindow(window);
     if (w == nullptr || !IsTopLevel(w)) return nullptr;

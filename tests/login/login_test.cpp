@@ -29,6 +29,9 @@ namespace {
 
 const char kLoginTitle[] = "Log in to the Server";
 const char kRightPassword[] = "Right horse 15";
+// What a connection string must brace: a closing brace, a semicolon, an
+// equals sign.
+const char kBracedPassword[] = "Odd};PWD=x{ 7";
 const std::string kMain = std::string(korvo_test::kMainTitle) + ": ";
 
 enum class Engine { kPostgresScram, kPostgresMd5, kMariadbNative, kMariadbEd25519, kOdbcPostgres, kOdbcMariadb };
@@ -59,6 +62,8 @@ public:
         servers->postgres->Execute(
             "postgres", "SET password_encryption = 'scram-sha-256'; CREATE ROLE app_scram LOGIN PASSWORD " + password +
                             "; SET password_encryption = 'md5'; CREATE ROLE app_md5 LOGIN PASSWORD " + password);
+        servers->postgres->Execute("postgres", std::string("CREATE ROLE app_braces LOGIN PASSWORD '") + kBracedPassword +
+                                                   "'");
         servers->postgres->Execute("postgres", "CREATE DATABASE shop");
         servers->postgres->Execute("shop", "CREATE TABLE items (id integer PRIMARY KEY, name text)");
         servers->second = std::make_unique<korvo_test::PostgresServer>();
@@ -358,6 +363,23 @@ TEST_F(LoginTest, a_user_typed_in_the_dialog_applies_to_this_connection_only) {
     Exit();
     EXPECT_EQ(afterLogin, korvo_test::kDatabaseTitle);
     EXPECT_EQ(reliability::ReadFile(ProfilePath()), before);
+}
+
+// Through ODBC, a typed password with a closing brace and a semicolon
+// reaches the driver whole: braced, its brace doubled.
+TEST_F(LoginTest, an_odbc_password_with_braces_and_semicolons_logs_in) {
+    reliability::WriteFile(ProfilePath(), "[Server]\nIP=odbc:DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=" +
+                                              PortOf(Engine::kOdbcPostgres) + ";DATABASE=postgres;UID=app_braces\n");
+    LoginShown shown;
+    std::string afterLogin;
+    OpenConnect();
+    ReadLogin(&shown);
+    TypePassword(kBracedPassword);
+    w32::robot::Then([&] { afterLogin = window_text::Caption(GetForegroundWindow()); });
+    CancelDatabases();
+    Exit();
+    EXPECT_EQ(shown.user, "app_braces");
+    EXPECT_EQ(afterLogin, korvo_test::kDatabaseTitle);
 }
 
 // A password in a MariaDB name logs in without a dialog.

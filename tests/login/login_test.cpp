@@ -2,14 +2,17 @@
 // dialog, as a user does: the real program in-process on the real library,
 // against a PostgreSQL server whose loopback logins take SCRAM or MD5
 // passwords and a MariaDB server that checks grants (native and ed25519
-// users).  The dialog names the server, takes the password, asks again
-// after a refusal and gives up after three; Cancel fails the Connect; a
-// password file or a password in the name needs no dialog.
+// users), also through their ODBC drivers (psqlODBC, Connector/ODBC), which
+// cannot prompt on Linux.  The dialog names the server, takes the
+// password, asks again after a refusal and gives up after three; Cancel
+// fails the Connect; a password file or a password in the name needs no
+// dialog.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -20,19 +23,26 @@
 #include "postgres_server.h"
 #include "program_names.h"
 #include "real_program_fixture.h"
+#include "scratch_directory.h"
 
 namespace {
 
 const char kLoginTitle[] = "Log in to the Server";
 const char kRightPassword[] = "Right horse 15";
+// What a connection string must brace: a closing brace, a semicolon, an
+// equals sign.
+const char kBracedPassword[] = "Odd};PWD=x{ 7";
 const std::string kMain = std::string(korvo_test::kMainTitle) + ": ";
 
-enum class Engine { kPostgresScram, kPostgresMd5, kMariadbNative, kMariadbEd25519 };
+enum class Engine { kPostgresScram, kPostgresMd5, kMariadbNative, kMariadbEd25519, kOdbcPostgres, kOdbcMariadb };
 
 struct LoginServers {
     std::unique_ptr<korvo_test::PostgresServer> postgres;
     std::unique_ptr<korvo_test::PostgresServer> second;  // the same user with another password
     std::unique_ptr<korvo_test::MariadbServer> mariadb;
+    // The driver manager's files: the drivers by the names Debian
+    // registers them under (ODBCSYSINI).
+    std::unique_ptr<korvo_test::TempDirectory> odbc;
 };
 LoginServers *servers = nullptr;
 
@@ -40,6 +50,11 @@ class LoginEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         servers = new LoginServers;
+        servers->odbc = std::make_unique<korvo_test::TempDirectory>("korvo-login-odbc");
+        std::ofstream(servers->odbc->Path("odbcinst.ini")) << "[PostgreSQL Unicode]\nDriver=psqlodbcw.so\n\n"
+                                                             "[MariaDB Unicode]\nDriver=libmaodbc.so\n";
+        setenv("ODBCSYSINI", servers->odbc->path().c_str(), 1);
+        setenv("ODBCINI", servers->odbc->Path("odbc.ini").c_str(), 1);
         servers->postgres = std::make_unique<korvo_test::PostgresServer>();
         servers->postgres->RequirePasswords();
         servers->postgres->Start();
@@ -47,6 +62,8 @@ public:
         servers->postgres->Execute(
             "postgres", "SET password_encryption = 'scram-sha-256'; CREATE ROLE app_scram LOGIN PASSWORD " + password +
                             "; SET password_encryption = 'md5'; CREATE ROLE app_md5 LOGIN PASSWORD " + password);
+        servers->postgres->Execute("postgres", std::string("CREATE ROLE app_braces LOGIN PASSWORD '") + kBracedPassword +
+                                                   "'");
         servers->postgres->Execute("postgres", "CREATE DATABASE shop");
         servers->postgres->Execute("shop", "CREATE TABLE items (id integer PRIMARY KEY, name text)");
         servers->second = std::make_unique<korvo_test::PostgresServer>();
@@ -70,7 +87,10 @@ public:
 };
 const auto *const environment = ::testing::AddGlobalTestEnvironment(new LoginEnvironment);
 
-bool IsPostgres(Engine engine) { return engine == Engine::kPostgresScram || engine == Engine::kPostgresMd5; }
+bool IsOdbc(Engine engine) { return engine == Engine::kOdbcPostgres || engine == Engine::kOdbcMariadb; }
+bool IsPostgres(Engine engine) {
+    return engine == Engine::kPostgresScram || engine == Engine::kPostgresMd5 || engine == Engine::kOdbcPostgres;
+}
 
 std::string UserOf(Engine engine) {
     switch (engine) {
@@ -78,8 +98,18 @@ std::string UserOf(Engine engine) {
     case Engine::kPostgresMd5: return "app_md5";
     case Engine::kMariadbNative: return "app_native";
     case Engine::kMariadbEd25519: return "app_ed";
+    case Engine::kOdbcPostgres: return "app_scram";
+    case Engine::kOdbcMariadb: return "app_native";
     }
     return "";
+}
+
+std::string CaseNameOf(Engine engine) { return (IsOdbc(engine) ? "odbc_" : "") + UserOf(engine); }
+
+// The engine as the dialog names it: through ODBC, the driver.
+std::string EngineLabelOf(Engine engine) {
+    if (IsOdbc(engine)) return IsPostgres(engine) ? "PostgreSQL Unicode" : "MariaDB Unicode";
+    return IsPostgres(engine) ? "PostgreSQL" : "MariaDB";
 }
 
 std::string PortOf(Engine engine) {
@@ -87,8 +117,12 @@ std::string PortOf(Engine engine) {
 }
 
 // The name as a user types it: PostgreSQL's host:port with the user from
-// KORVO.INI, MariaDB's with the user in the name.
+// KORVO.INI, MariaDB's with the user in the name; an ODBC connection
+// string with its user as UID and no password.
 std::string ServerNameOf(Engine engine) {
+    if (IsOdbc(engine))
+        return "odbc:DRIVER={" + EngineLabelOf(engine) + "};SERVER=127.0.0.1;PORT=" + PortOf(engine) +
+               (IsPostgres(engine) ? ";DATABASE=postgres" : "") + ";UID=" + UserOf(engine);
     if (IsPostgres(engine)) return "127.0.0.1:" + PortOf(engine);
     return "mariadb://" + UserOf(engine) + "@127.0.0.1:" + PortOf(engine);
 }
@@ -130,7 +164,7 @@ protected:
 
     void Propose(Engine engine) const {
         std::string profile = "[Server]\nIP=" + ServerNameOf(engine) + "\n";
-        if (IsPostgres(engine)) profile += "Username=" + UserOf(engine) + "\n";
+        if (IsPostgres(engine) && !IsOdbc(engine)) profile += "Username=" + UserOf(engine) + "\n";
         reliability::WriteFile(ProfilePath(), profile);
     }
     static void OpenConnect() {
@@ -186,7 +220,7 @@ TEST_P(EveryEngineLoginTest, the_right_password_logs_in_and_another_database_ask
     ChooseShopAndTable(&tables);
     Exit();
     EXPECT_EQ(shown.caption, kLoginTitle);
-    EXPECT_EQ(shown.server, "127.0.0.1:" + PortOf(engine) + (IsPostgres(engine) ? " (PostgreSQL)" : " (MariaDB)"));
+    EXPECT_EQ(shown.server, "127.0.0.1:" + PortOf(engine) + " (" + EngineLabelOf(engine) + ")");
     EXPECT_EQ(shown.user, UserOf(engine));
     EXPECT_EQ(shown.password, "");
     EXPECT_TRUE(shown.focusInPassword);
@@ -240,13 +274,14 @@ TEST_P(EveryEngineLoginTest, three_refusals_or_cancel_fail_the_connect) {
     EXPECT_EQ(refused.rfind("Error in KORVO: ", 0), 0u) << refused;
     std::string refusal = IsPostgres(engine) ? "password authentication failed" : "Access denied for user";
     EXPECT_NE(refused.find(refusal), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("wrong 3"), std::string::npos) << "the password typed is not in the error text";
     EXPECT_NE(cancelled.find("no password was given"), std::string::npos) << cancelled;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EveryEngineLoginTest,
                          ::testing::Values(Engine::kPostgresScram, Engine::kPostgresMd5, Engine::kMariadbNative,
-                                           Engine::kMariadbEd25519),
-                         [](const ::testing::TestParamInfo<Engine> &info) { return UserOf(info.param); });
+                                           Engine::kMariadbEd25519, Engine::kOdbcPostgres, Engine::kOdbcMariadb),
+                         [](const ::testing::TestParamInfo<Engine> &info) { return CaseNameOf(info.param); });
 
 // A password file that libpq reads needs no dialog; one it passes over for
 // its permissions is named in the dialog, not only on standard error.
@@ -328,6 +363,23 @@ TEST_F(LoginTest, a_user_typed_in_the_dialog_applies_to_this_connection_only) {
     Exit();
     EXPECT_EQ(afterLogin, korvo_test::kDatabaseTitle);
     EXPECT_EQ(reliability::ReadFile(ProfilePath()), before);
+}
+
+// Through ODBC, a typed password with a closing brace and a semicolon
+// reaches the driver whole: braced, its brace doubled.
+TEST_F(LoginTest, an_odbc_password_with_braces_and_semicolons_logs_in) {
+    reliability::WriteFile(ProfilePath(), "[Server]\nIP=odbc:DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=" +
+                                              PortOf(Engine::kOdbcPostgres) + ";DATABASE=postgres;UID=app_braces\n");
+    LoginShown shown;
+    std::string afterLogin;
+    OpenConnect();
+    ReadLogin(&shown);
+    TypePassword(kBracedPassword);
+    w32::robot::Then([&] { afterLogin = window_text::Caption(GetForegroundWindow()); });
+    CancelDatabases();
+    Exit();
+    EXPECT_EQ(shown.user, "app_braces");
+    EXPECT_EQ(afterLogin, korvo_test::kDatabaseTitle);
 }
 
 // A password in a MariaDB name logs in without a dialog.

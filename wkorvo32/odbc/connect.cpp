@@ -1,8 +1,10 @@
 // Connecting through the driver manager: SQLDriverConnect with the typed
 // data source or connection string, the profile's user as UID where the
 // string names none.  On Windows the active window is passed, so that the
-// driver's own dialog can complete a missing login; on Linux nothing
-// prompts.  The session is made read-only as ODBC says
+// driver's own dialog can complete a missing login; where the driver
+// cannot prompt (on Linux), a login it refuses for want of a password, or
+// for a password typed, is retried with one asked through the library's
+// login dialog.  The session is made read-only as ODBC says
 // (SQL_ATTR_ACCESS_MODE, which many drivers take as a hint only) and as
 // the engine behind the driver says, where we know how.
 #include <algorithm>
@@ -125,9 +127,60 @@ HWND PromptWindow() { return GetActiveWindow(); }
 void *PromptWindow() { return nullptr; }
 #endif
 
-SessionPtr OpenSession(const std::string &connection, const std::string &secret) {
+// A text that is wiped when its last holder lets it go: the connection
+// string with a typed password, which the job on the session's thread
+// may hold past a call that gave up waiting for it.
+struct WipedText {
+    std::string text;
+    ~WipedText() { Wipe(text); }
+};
+
+// The string for one attempt: the typed password added as PWD, braced.
+std::shared_ptr<WipedText> AttemptString(const std::string &connection, const Secret *typed) {
+    auto attempt = std::make_shared<WipedText>();
+    if (typed == nullptr) {
+        attempt->text = connection;
+        return attempt;
+    }
+    attempt->text.reserve(connection.size() + 2 * typed->size() + 8);
+    attempt->text = connection;
+    if (!attempt->text.empty() && attempt->text.back() != ';') attempt->text += ';';
+    attempt->text += "PWD={";
+    for (const char *c = typed->c_str(); *c != '\0'; ++c) {
+        attempt->text += *c;
+        if (*c == '}') attempt->text += '}';
+    }
+    attempt->text += '}';
+    return attempt;
+}
+
+// A failed SQLDriverConnect that a password could mend: the driver's
+// SQLSTATE for a refused login (28000, 28P01), or psqlODBC's, which
+// reports libpq's words under 08001.
+enum class Refusal { kOther, kNoPassword, kWrongPassword };
+
+Refusal RefusalOf(const Diagnostic &diagnostic, bool passwordGiven) {
+    const std::string &text = diagnostic.message;
+    auto says = [&text](const char *words) { return text.find(words) != std::string::npos; };
+    if (says("no password supplied") || says("(using password: NO)")) return Refusal::kNoPassword;
+    bool refused = diagnostic.sqlState == "28000" || diagnostic.sqlState == "28P01" ||
+                   says("password authentication failed");
+    if (!refused) return Refusal::kOther;
+    // Some plugins (MariaDB's ed25519) answer "using password: YES" even
+    // to an empty one: without a password of ours, a refusal is for want
+    // of one.
+    return passwordGiven ? Refusal::kWrongPassword : Refusal::kNoPassword;
+}
+
+struct ConnectOutcome {
+    bool connected = false;
+    Diagnostic diagnostic;
+};
+
+SessionPtr OpenSession(const std::string &connection, const std::shared_ptr<const Secret> &password,
+                       const Secret *typed, Diagnostic *refusal = nullptr) {
     auto session = std::make_shared<Session>();
-    session->secret = secret;
+    session->password = password;
     SessionPtr held = session;
     session->Call(
         [held] {
@@ -139,19 +192,28 @@ SessionPtr OpenSession(const std::string &connection, const std::string &secret)
             SQLSetConnectAttrW(s.dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kConnectSeconds), 0);
         },
         kReplySeconds);
-    // The completed string the driver hands back may hold the password:
-    // it is read into a buffer that goes at once.
-    auto connect = [held, connection](auto window, SQLUSMALLINT completion) {
+    // The string with a typed password, and the completed string the
+    // driver hands back (which may hold a password), are wiped as soon as
+    // the driver has them.
+    std::shared_ptr<WipedText> attempt = AttemptString(connection, typed);
+    auto outcome = std::make_shared<ConnectOutcome>();
+    auto connect = [held, attempt, outcome](auto window, SQLUSMALLINT completion) {
         Session &s = *held;
-        WideText text = Wide(connection);
+        WideText text = Wide(attempt->text);
         SQLWCHAR completed[1024];
         SQLSMALLINT length = 0;
         SQLRETURN code = SQLDriverConnectW(s.dbc, window, text.data(), static_cast<SQLSMALLINT>(text.size()),
                                            completed, sizeof completed / sizeof completed[0], &length, completion);
-        std::fill(std::begin(completed), std::end(completed), SQLWCHAR(0));
+        Wipe(completed, sizeof completed);
+        Wipe(text.data(), text.size() * sizeof(SQLWCHAR));
         if (code == SQL_NO_DATA) Fail("the login was cancelled");
-        Check(code, SQL_HANDLE_DBC, s.dbc, s);
-        s.connected = true;
+        if (code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO) {
+            s.connected = true;
+            outcome->connected = true;
+            return;
+        }
+        if (code == SQL_INVALID_HANDLE) Fail("the ODBC driver lost its handle");
+        outcome->diagnostic = ReadDiagnostic(SQL_HANDLE_DBC, s.dbc);
     };
     auto window = PromptWindow();
     if (window != nullptr) {
@@ -163,6 +225,11 @@ SessionPtr OpenSession(const std::string &connection, const std::string &secret)
         session->Call([connect, window] { connect(window, static_cast<SQLUSMALLINT>(SQL_DRIVER_NOPROMPT)); },
                       kConnectSeconds);
     }
+    attempt.reset();
+    if (!outcome->connected) {
+        if (refusal != nullptr) *refusal = outcome->diagnostic;
+        FailWith(outcome->diagnostic, SQL_HANDLE_DBC, *session);
+    }
     session->Call([held] { Settle(*held); });
     return session;
 }
@@ -173,21 +240,81 @@ std::string CurrentCatalog(const SessionPtr &session) {
     return *name;
 }
 
+// The string with one attribute set anew, under the first of its keys.
+std::string WithValue(const std::string &connection, std::initializer_list<const char *> keys,
+                      const std::string &value) {
+    std::string out;
+    for (const Attribute &attribute : ConnectionAttributes(connection)) {
+        if (std::any_of(keys.begin(), keys.end(), [&](const char *key) { return attribute.key == key; })) continue;
+        out += attribute.key + "=" + ConnectionValue(attribute.value) + ";";
+    }
+    return out + *keys.begin() + "=" + ConnectionValue(value);
+}
+
 // The string with DATABASE set to the catalog: how a driver that cannot
 // change its catalog is told another one, by connecting again.
 std::string WithDatabase(const std::string &connection, const std::string &database) {
-    std::string out;
-    for (const Attribute &attribute : ConnectionAttributes(connection)) {
-        if (attribute.key == "DATABASE" || attribute.key == "DB") continue;
-        out += attribute.key + "=" + ConnectionValue(attribute.value) + ";";
+    return WithValue(connection, {"DATABASE", "DB"}, database);
+}
+
+std::string ValueOf(const std::vector<Attribute> &attributes, std::initializer_list<const char *> keys) {
+    for (const char *key : keys)
+        for (const Attribute &attribute : attributes)
+            if (attribute.key == key) return attribute.value;
+    return "";
+}
+
+// What the login dialog shows for a string: the server and port as the
+// string names them for the driver (else the data source), the driver.
+LoginRequest RequestFor(const std::string &connection, std::string &driver) {
+    std::vector<Attribute> attributes = ConnectionAttributes(connection);
+    LoginRequest request;
+    driver = ValueOf(attributes, {"DRIVER"});
+    request.engine = driver.empty() ? "ODBC" : driver.c_str();
+    std::string server = ValueOf(attributes, {"SERVER", "SERVERNAME", "HOST"});
+    std::string port = ValueOf(attributes, {"PORT"});
+    if (server.empty())
+        request.server = ValueOf(attributes, {"DSN"});
+    else
+        request.server = port.empty() ? server : HostLabel({server, port});
+    request.database = ValueOf(attributes, {"DATABASE", "DB"});
+    request.user = ValueOf(attributes, {"UID", "USER"});
+    return request;
+}
+
+// Connects with the string, and where the driver cannot prompt and the
+// server wants a password that the string does not give (or refused the
+// one typed), asks through the login dialog, up to kPasswordTries
+// times.  The typed password goes to the driver as PWD for each attempt
+// only; a user changed in the dialog becomes the string's UID.
+SessionPtr LogIn(std::string &connection, LoginState &login) {
+    bool ownPassword = HasKey(ConnectionAttributes(connection), {"PWD", "PASSWORD"});
+    for (;;) {
+        Diagnostic diagnostic;
+        try {
+            return OpenSession(connection, login.password, login.typed ? login.password.get() : nullptr,
+                               &diagnostic);
+        } catch (const Failure &failure) {
+            Refusal refusal = RefusalOf(diagnostic, login.typed);
+            if (login.prompt == nullptr || ownPassword || refusal == Refusal::kOther) throw;
+            if (login.typed && ++login.refusals >= kPasswordTries) FailFinally(failure.text);
+            std::string driver;
+            LoginRequest request = RequestFor(connection, driver);
+            if (refusal == Refusal::kWrongPassword) request.message = failure.text;
+            std::string user = request.user;
+            auto typed = std::make_shared<Secret>();
+            if (!AskForPassword(login, request, *typed)) FailFinally(kNoPasswordGiven);
+            login.password = std::move(typed);
+            login.typed = true;
+            if (request.user != user) connection = WithValue(connection, {"UID", "USER"}, request.user);
+        }
     }
-    return out + "DATABASE=" + ConnectionValue(database);
 }
 
 class OdbcConnection : public Connection {
 public:
-    OdbcConnection(std::string connection, std::string secret)
-        : connection_(std::move(connection)), secret_(std::move(secret)), session_(OpenSession(connection_, secret_)),
+    OdbcConnection(std::string connection, LoginState login)
+        : connection_(std::move(connection)), login_(std::move(login)), session_(LogIn(connection_, login_)),
           current_(CurrentCatalog(session_)) {}
 
     void SelectDatabase(const std::string &database) override {
@@ -196,7 +323,7 @@ public:
         // Connected anew first: a database that cannot be reached leaves
         // the current one as it was.
         std::string connection = WithDatabase(connection_, database);
-        SessionPtr session = OpenSession(connection, secret_);
+        SessionPtr session = LogIn(connection, login_);
         std::string current = CurrentCatalog(session);
         session_ = std::move(session);
         connection_ = std::move(connection);
@@ -240,8 +367,8 @@ private:
         return *changed;
     }
 
-    std::string connection_;
-    std::string secret_;
+    std::string connection_;  // without a typed password
+    LoginState login_;
     SessionPtr session_;
     std::string current_;
 };
@@ -313,7 +440,16 @@ std::unique_ptr<Connection> ConnectOdbc(const NetworkTarget &target) {
         if (!connection.empty() && connection.back() != ';') connection += ';';
         connection += "UID=" + ConnectionValue(target.user);
     }
-    return std::make_unique<OdbcConnection>(connection, PasswordOf(attributes));
+    LoginState login;
+    login.prompt = target.login;
+    std::string own = PasswordOf(attributes);
+    if (!own.empty()) {
+        auto password = std::make_shared<Secret>();
+        password->Assign(own.data(), own.size());
+        login.password = std::move(password);
+    }
+    Wipe(own);
+    return std::make_unique<OdbcConnection>(connection, std::move(login));
 }
 
 }  // namespace korvo

@@ -89,8 +89,9 @@ struct Session {
     bool connected = false;
     CallThread thread;
     PendingReply *pending = nullptr;
-    // What error texts must never show: the typed password.
-    std::string secret;
+    // What error texts must never show: the password of the name's string
+    // or the one typed into the login dialog; null: none.
+    std::shared_ptr<const Secret> password;
     // Names in listings: a table in this schema is listed bare.
     std::string defaultSchema;
     bool catalogs = true;          // the driver names catalogs

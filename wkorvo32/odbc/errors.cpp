@@ -4,7 +4,8 @@
 // that the front's cut to 159 bytes keeps what the driver said.  A
 // driver's time-out (SQLSTATE HYT00, HYT01) reads as our own.  A driver
 // that repeats the connection string in a message never shows its
-// password: the password typed in the name becomes "***".
+// password: the password of the name, or the one typed into the login
+// dialog, becomes "***".
 #include "odbc/engine.h"
 
 namespace korvo::odbc {
@@ -21,8 +22,9 @@ std::string_view WithoutComponentNames(std::string_view message) {
     return message;
 }
 
-std::string Hidden(std::string text, const std::string &secret) {
-    if (secret.empty()) return text;
+std::string Hidden(std::string text, const std::shared_ptr<const Secret> &password) {
+    if (password == nullptr || password->empty()) return text;
+    std::string_view secret(password->c_str(), password->size());
     for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
         text.replace(at, secret.size(), "***");
     return text;
@@ -51,7 +53,7 @@ void FailWith(const Diagnostic &diagnostic, SQLSMALLINT handleType, const Sessio
     if (sqlState.empty()) Fail("the ODBC driver failed without saying why");
     if (sqlState == "HYT00" || sqlState == "HYT01")
         Fail(NoAnswerWithin(sqlState == "HYT00" && handleType == SQL_HANDLE_DBC ? kConnectSeconds : kReplySeconds));
-    Fail(Hidden(sqlState + " " + std::string(WithoutComponentNames(diagnostic.message)), session.secret));
+    Fail(Hidden(sqlState + " " + std::string(WithoutComponentNames(diagnostic.message)), session.password));
 }
 
 void FailWith(SQLSMALLINT handleType, SQLHANDLE handle, const Session &session) {

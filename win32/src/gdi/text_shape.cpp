@@ -147,10 +147,12 @@ void SplitIntoRuns(Font &font, const uint32_t *cps, const FriBidiLevel *levels, 
 // Rule L2: from the highest level down to the lowest odd one, every
 // sequence of runs at that level or above is reversed.
 void ToVisualOrder(std::vector<Run> &runs) {
-    FriBidiLevel highest = 0, lowestOdd = 255;
+    // Levels as ints: FriBidiLevel is a signed char, in which no level
+    // above the highest possible one (125) can stand for "none yet".
+    int highest = 0, lowestOdd = 255;
     for (const Run &r : runs) {
-        highest = std::max(highest, r.level);
-        if (r.level % 2 == 1) lowestOdd = std::min(lowestOdd, r.level);
+        highest = std::max(highest, int(r.level));
+        if (r.level % 2 == 1) lowestOdd = std::min(lowestOdd, int(r.level));
     }
     for (int level = highest; level >= int(lowestOdd) && level > 0; --level) {
         for (size_t i = 0; i < runs.size();) {

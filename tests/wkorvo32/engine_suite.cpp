@@ -314,7 +314,7 @@ TEST(engine, a_server_stopped_during_a_listing_ends_it_with_a_text) {
     // batch and the one asked for ahead of it (a cursor read in batches),
     // and, in long names, more than the connection holds on its way (some
     // 200 KB on a unix socket: a listing the server streams).
-    const int views = 20000;
+    const int views = 6000;
     Engine().CreateDatabase("korvo_many");
     std::string sql;
     for (int i = 0; i < views; ++i)

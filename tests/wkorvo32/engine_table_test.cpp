@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "front/engine.h"
+#include "engine_common/connection.h"
 #include "front/server_name.h"
 #include "program_names.h"
 

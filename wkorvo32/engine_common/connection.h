@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "front/login.h"
+#include "engine_common/login.h"
 
 namespace korvo {
 

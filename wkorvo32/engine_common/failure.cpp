@@ -1,6 +1,6 @@
 // How engines report a failure: the front catches it at the C boundary.
 // Built into the library and into each engine module.
-#include "front/engine.h"
+#include "engine_common/connection.h"
 
 namespace korvo {
 

@@ -1,6 +1,6 @@
 // What a name of several hosts says when none of them would do.  Built
 // into the library and into each engine module.
-#include "front/engine.h"
+#include "engine_common/connection.h"
 
 namespace korvo {
 

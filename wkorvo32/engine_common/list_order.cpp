@@ -1,4 +1,4 @@
-#include "front/list_order.h"
+#include "engine_common/list_order.h"
 
 #include <algorithm>
 #include <array>

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "front/engine.h"
+#include "engine_common/connection.h"
 
 namespace korvo {
 

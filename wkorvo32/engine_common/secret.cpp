@@ -1,7 +1,7 @@
 // The memory a password lives in: a page of its own, locked out of swap
 // and left out of core dumps on Linux, and wiped before it is given back.
 // Built into the library and into each engine module.
-#include "front/login.h"
+#include "engine_common/login.h"
 
 #include <cstring>
 #include <new>

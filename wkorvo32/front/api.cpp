@@ -8,10 +8,10 @@
 #include <string>
 
 #include "front/connections.h"
-#include "front/engine.h"
-#include "front/engines.h"
+#include "engine_common/connection.h"
+#include "front/engine_table.h"
 #include "front/last_error.h"
-#include "front/login.h"
+#include "engine_common/login.h"
 #include "front/profile.h"
 #include "front/result.h"
 #include "front/server_name.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "front/engine.h"
+#include "engine_common/connection.h"
 
 namespace korvo {
 

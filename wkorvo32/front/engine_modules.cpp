@@ -3,7 +3,7 @@
 // PostgreSQL or MariaDB never pays for loading their client libraries (and
 // the cryptography and directory libraries they bring) at start-up.
 // A Windows build links its engines in; one it lacks is named as absent.
-#include "front/engines.h"
+#include "front/engine_table.h"
 
 #ifndef _WIN32
 

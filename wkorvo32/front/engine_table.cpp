@@ -1,5 +1,5 @@
 // The list of engines: one line per engine folder.
-#include "front/engines.h"
+#include "front/engine_table.h"
 
 namespace korvo {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "front/engine.h"
+#include "engine_common/connection.h"
 
 namespace korvo {
 

@@ -3,7 +3,7 @@
 // link the front alone and simply have no prompt.
 #include <atomic>
 
-#include "front/login.h"
+#include "engine_common/login.h"
 
 namespace korvo {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "front/engine.h"
+#include "engine_common/connection.h"
 #include "wkorvo32.h"
 
 struct KorvoResult {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "front/engines.h"
+#include "front/engine_table.h"
 
 namespace korvo {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "front/login.h"
+#include "engine_common/login.h"
 #include "login/login_ids.h"
 
 #ifdef _WIN32

@@ -3,8 +3,8 @@
 // commas; a module beside the
 // library, or linked into it where the build says so
 // (WKORVO32_LINKED_ENGINES).
-#include "front/engines.h"
-#include "front/login.h"
+#include "front/engine_table.h"
+#include "engine_common/login.h"
 #include "front/server_name.h"
 
 namespace korvo {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "front/engine.h"
+#include "engine_common/connection.h"
 
 namespace korvo::mariadb {
 

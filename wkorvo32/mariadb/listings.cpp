@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "front/list_order.h"
+#include "engine_common/list_order.h"
 #include "mariadb/engine.h"
 #include "mariadb/queries.h"
 #include "wkorvo32.h"

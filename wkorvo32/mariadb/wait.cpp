@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "front/socket_wait.h"
+#include "engine_common/socket_wait.h"
 #include "mariadb/engine.h"
 
 namespace korvo::mariadb {

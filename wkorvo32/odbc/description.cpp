@@ -2,7 +2,7 @@
 // odbc: and a connection string (KEY=VALUE;...) names one directly.  A
 // module beside the library over unixODBC, or linked into it where the
 // build says so (WKORVO32_LINKED_ENGINES), over the system's ODBC32.
-#include "front/engines.h"
+#include "front/engine_table.h"
 #include "front/server_name.h"
 
 namespace korvo {

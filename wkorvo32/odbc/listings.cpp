@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "front/list_order.h"
+#include "engine_common/list_order.h"
 #include "odbc/engine.h"
 #include "wkorvo32.h"
 

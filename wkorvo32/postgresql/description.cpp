@@ -2,7 +2,7 @@
 // host[:port] (or several, separated by commas) that no other engine
 // claims; a module beside the library, or linked into it where the build
 // says so (WKORVO32_LINKED_ENGINES).
-#include "front/engines.h"
+#include "front/engine_table.h"
 #include "front/server_name.h"
 
 namespace korvo {

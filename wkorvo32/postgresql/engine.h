@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "front/engine.h"
+#include "engine_common/connection.h"
 
 namespace korvo::postgresql {
 

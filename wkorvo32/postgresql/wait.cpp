@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "front/socket_wait.h"
+#include "engine_common/socket_wait.h"
 #include "postgresql/engine.h"
 
 namespace korvo::postgresql {

@@ -1,7 +1,7 @@
 // The SQLite engine as the front knows it: a directory of database files,
 // named sqlite:DIR or by a path (on Windows also C:\..., \\server\share\...,
 // .\ and ..\); linked into the library.
-#include "front/engines.h"
+#include "front/engine_table.h"
 #include "front/server_name.h"
 
 namespace korvo {

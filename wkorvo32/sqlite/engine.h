@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "front/engine.h"
+#include "engine_common/connection.h"
 
 namespace korvo::sqlite {
 

@@ -164,6 +164,7 @@ TEST_F(Install, install_and_package_put_each_part_in_its_place) {
         "lib/wkorvors/libwkorvo32.so",
         "lib/wkorvors/libwkorvo32_postgresql.so",
         "lib/wkorvors/libwkorvo32_mariadb.so",
+        "lib/wkorvors/libwkorvo32_odbc.so",
         "share/wkorvors/readme.wri",
         "share/doc/wkorvors/README.md",
         "share/applications/org.wkorvors.wkorvors.desktop",
@@ -241,7 +242,7 @@ TEST_F(Install, no_library_search_path_of_ours_names_the_current_directory) {
     std::vector<fs::path> elves = ElfFilesUnder(moved_);
     for (const char *built : {"wkorvors", "libkernel32.so", "libgdi32.so", "libuser32.so", "libw32sdl.so",
                               "wkorvo32/libwkorvo32.so", "wkorvo32/libwkorvo32_postgresql.so",
-                              "wkorvo32/libwkorvo32_mariadb.so"})
+                              "wkorvo32/libwkorvo32_mariadb.so", "wkorvo32/libwkorvo32_odbc.so"})
         elves.push_back(fs::path(BUILD_DIR) / built);
     for (const fs::path &elf : elves) {
         for (const std::string &line : Lines(RunCommand("readelf -d " + Quoted(elf.string())).output)) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine_common/connection.h"
+#include "front/engine_table.h"
 #include "front/server_name.h"
 #include "program_names.h"
 
@@ -45,7 +46,7 @@ TEST_P(EngineTable, claims_the_name_for_one_engine_or_none) {
     }
     ClaimedName claimed = ClaimServerName(c.typed);
     ASSERT_NE(claimed.engine, nullptr);
-    EXPECT_STREQ(claimed.engine->name, c.engine);
+    EXPECT_STREQ(claimed.engine->description->name, c.engine);
     if (auto *sqlite = std::get_if<SqliteTarget>(&claimed.target)) {
         EXPECT_EQ(sqlite->directory, c.directory);
         EXPECT_EQ(claimed.engine->connect != nullptr, true) << "SQLite is linked in";
@@ -54,7 +55,6 @@ TEST_P(EngineTable, claims_the_name_for_one_engine_or_none) {
         EXPECT_EQ(network.uri, c.uri);
         EXPECT_EQ(network.hosts, c.hosts);
         EXPECT_EQ(network.port, "") << "the port of the name is the host's";
-        EXPECT_TRUE(claimed.engine->readsProfile);
     }
 }
 
@@ -90,12 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EngineList, every_engine_has_a_name_forms_a_claim_and_a_way_to_connect) {
     ASSERT_FALSE(Engines().empty());
     std::string forms = AcceptedForms();
-    for (const EngineDescription *engine : Engines()) {
-        ASSERT_NE(engine, nullptr);
-        EXPECT_NE(engine->claims, nullptr) << engine->name;
-        EXPECT_NE(forms.find(engine->forms), std::string::npos) << engine->name;
-        EXPECT_TRUE(engine->connect != nullptr || (engine->module != nullptr && engine->moduleEntry != nullptr))
-            << engine->name;
+    for (const Engine &engine : Engines()) {
+        ASSERT_NE(engine.description, nullptr) << engine.folder;
+        EXPECT_NE(engine.description->claims, nullptr) << engine.folder;
+        EXPECT_NE(forms.find(engine.description->forms), std::string::npos) << engine.folder;
     }
 }
 

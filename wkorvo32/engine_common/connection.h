@@ -1,13 +1,15 @@
 // What every engine provides to the front: a connection that lists
 // databases, tables and fields as streams the front pulls one item at a
-// time.  Engines report failure by throwing Failure; the front catches it
-// at the C boundary and keeps the text for GetErrorText.
+// time, opened from the target a server name points at.  Engines report
+// failure by throwing Failure; the front catches it at the C boundary and
+// keeps the text for GetErrorText.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine_common/login.h"
@@ -79,12 +81,14 @@ struct NetworkHost {
 };
 
 struct NetworkTarget {
-    std::string uri;                 // a PostgreSQL connection URI, as typed; empty otherwise
-    std::vector<NetworkHost> hosts;  // tried in this order; empty with a URI
+    // The name as the engine's client reads it whole (a connection URI, a
+    // data source or connection string), as typed; empty otherwise.
+    std::string uri;
+    std::vector<NetworkHost> hosts;  // tried in this order; empty with a uri
     std::string port;  // for hosts without their own: the profile's "Port"; empty: the engine's default
     std::string user;  // empty: the engine's default
-    // A password typed into a MariaDB name, for this connection only; null:
-    // none.  (A PostgreSQL URI's stays in the URI, which libpq reads.)
+    // A password the name held apart from a uri (user:password@host), for
+    // this connection only; null: none.  (A uri's stays in it.)
     std::shared_ptr<Secret> password;
     // Asks the user for a password the server wants; null: nobody to ask.
     LoginPrompt login = nullptr;
@@ -112,11 +116,11 @@ inline bool AnotherHostFits(std::chrono::steady_clock::time_point start, int hos
            std::chrono::seconds(kAllHostsSeconds);
 }
 
-// Each engine's own way in (its folder's connect.cpp).
-std::unique_ptr<Connection> ConnectSqlite(const SqliteTarget &target);
-std::unique_ptr<Connection> ConnectPostgres(const NetworkTarget &target);
-std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target);
-// target.uri: what follows odbc:, a data source's name or a connection string.
-std::unique_ptr<Connection> ConnectOdbc(const NetworkTarget &target);
+// What a server name points at: a directory of database files, or a
+// server.  Every engine's entry takes it (its folder's engine.h:
+// std::unique_ptr<Connection> Connect(const Target &)); a server's target
+// also takes the profile's "Port" and "Username" where the name leaves
+// them open.
+using Target = std::variant<SqliteTarget, NetworkTarget>;
 
 }  // namespace korvo

@@ -7,11 +7,11 @@
 #include <new>
 #include <string>
 
-#include "front/connections.h"
 #include "engine_common/connection.h"
+#include "engine_common/login.h"
+#include "front/connections.h"
 #include "front/engine_table.h"
 #include "front/last_error.h"
-#include "engine_common/login.h"
 #include "front/profile.h"
 #include "front/result.h"
 #include "front/server_name.h"
@@ -64,12 +64,14 @@ void DropRepeatedHosts(NetworkTarget &target) {
 
 std::unique_ptr<Connection> Open(const std::string &serverName) {
     ClaimedName name = ClaimServerName(serverName);
-    const EngineDescription &engine = *name.engine;
-    if (engine.readsProfile) ApplyProfile(std::get<NetworkTarget>(name.target));
-    if (auto *network = std::get_if<NetworkTarget>(&name.target)) DropRepeatedHosts(*network);
-    if (auto *network = std::get_if<NetworkTarget>(&name.target)) network->login = LoginDialog();
+    if (auto *network = std::get_if<NetworkTarget>(&name.target)) {
+        ApplyProfile(*network);
+        DropRepeatedHosts(*network);
+        network->login = LoginDialog();
+    }
+    const Engine &engine = *name.engine;
     if (engine.connect != nullptr) return engine.connect(name.target);
-    return ConnectThroughModule(engine, std::get<NetworkTarget>(name.target));
+    return ConnectThroughModule(engine, name.target);
 }
 
 // A listing of names ends at a bound whatever the server sends: at

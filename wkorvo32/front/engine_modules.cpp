@@ -1,7 +1,7 @@
-// The server engines are modules of their own beside the library, loaded
-// on the first connection to such a server: a program that never talks to
-// PostgreSQL or MariaDB never pays for loading their client libraries (and
-// the cryptography and directory libraries they bring) at start-up.
+// The engines that are not built in are modules of their own beside the
+// library, loaded on the first connection through them: a program that
+// never talks to such a server never pays for loading its client library
+// (and the cryptography and directory libraries it brings) at start-up.
 // A Windows build links its engines in; one it lacks is named as absent.
 #include "front/engine_table.h"
 
@@ -15,7 +15,7 @@
 namespace korvo {
 namespace {
 
-using ConnectEntry = Connection *(*)(const NetworkTarget &);
+using ConnectEntry = Connection *(*)(const Target &);
 
 std::string LibraryDirectory() {
     Dl_info info{};
@@ -27,23 +27,24 @@ std::string LibraryDirectory() {
 
 // Loads the module once; modules stay loaded for the life of the process,
 // since connections and streams run their code until they are closed.
-ConnectEntry LoadEngine(const EngineDescription &engine) {
+ConnectEntry LoadEngine(const Engine &engine) {
     static std::mutex lock;
     std::lock_guard<std::mutex> hold(lock);
-    std::string path = LibraryDirectory() + engine.module;
+    std::string path = LibraryDirectory() + ModuleFile(engine);
+    const char *name = engine.description->name;
     void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char *why = dlerror();
-        Fail(std::string("the ") + engine.name + " engine cannot be loaded: " + (why ? why : path));
+        Fail(std::string("the ") + name + " engine cannot be loaded: " + (why ? why : path));
     }
-    auto connect = reinterpret_cast<ConnectEntry>(dlsym(handle, engine.moduleEntry));
-    if (connect == nullptr) Fail(std::string("the ") + engine.name + " engine module is not usable: " + path);
+    auto connect = reinterpret_cast<ConnectEntry>(dlsym(handle, kModuleEntry));
+    if (connect == nullptr) Fail(std::string("the ") + name + " engine module is not usable: " + path);
     return connect;
 }
 
 }  // namespace
 
-std::unique_ptr<Connection> ConnectThroughModule(const EngineDescription &engine, const NetworkTarget &target) {
+std::unique_ptr<Connection> ConnectThroughModule(const Engine &engine, const Target &target) {
     ConnectEntry connect = LoadEngine(engine);
     return std::unique_ptr<Connection>(connect(target));
 }
@@ -54,8 +55,8 @@ std::unique_ptr<Connection> ConnectThroughModule(const EngineDescription &engine
 
 namespace korvo {
 
-std::unique_ptr<Connection> ConnectThroughModule(const EngineDescription &engine, const NetworkTarget &) {
-    Fail(std::string("this build of the library has no ") + engine.name + " engine");
+std::unique_ptr<Connection> ConnectThroughModule(const Engine &engine, const Target &) {
+    Fail(std::string("this build of the library has no ") + engine.description->name + " engine");
 }
 
 }  // namespace korvo

@@ -89,7 +89,7 @@ std::string AcceptedForms() {
     auto engines = Engines();
     for (size_t i = 0; i < engines.size(); ++i) {
         if (i > 0) text += i + 1 == engines.size() ? " or " : ", ";
-        text += engines[i]->forms;
+        text += engines[i].description->forms;
     }
     return text;
 }
@@ -97,10 +97,10 @@ std::string AcceptedForms() {
 ClaimedName ClaimServerName(const std::string &typed) {
     std::string_view name = TrimBlanks(typed);
     ClaimedName claimed;
-    for (const EngineDescription *engine : Engines()) {
+    for (const Engine &engine : Engines()) {
         Target target;
-        if (!engine->claims(name, target)) continue;
-        claimed.engine = engine;
+        if (!engine.description->claims(name, target)) continue;
+        claimed.engine = &engine;
         claimed.target = std::move(target);
         return claimed;
     }

@@ -10,7 +10,7 @@
 namespace korvo {
 
 struct ClaimedName {
-    const EngineDescription *engine = nullptr;
+    const Engine *engine = nullptr;
     Target target;
 };
 

@@ -172,12 +172,8 @@ std::string ReasonOf(const std::string &text) {
 
 }  // namespace
 
-}  // namespace korvo::mariadb
-
-namespace korvo {
-
-std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target) {
-    using namespace mariadb;
+std::unique_ptr<Connection> Connect(const Target &server) {
+    const NetworkTarget &target = std::get<NetworkTarget>(server);
     LoginState login;
     login.prompt = target.login;
     login.password = target.password;
@@ -203,4 +199,4 @@ std::unique_ptr<Connection> ConnectMariadb(const NetworkTarget &target) {
     FailEveryHost(failures);
 }
 
-}  // namespace korvo
+}  // namespace korvo::mariadb

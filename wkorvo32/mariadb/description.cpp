@@ -1,13 +1,11 @@
 // The MariaDB engine as the front knows it: mariadb:// or mysql://, an
 // optional user[:password]@, and a host[:port], or several separated by
-// commas; a module beside the
-// library, or linked into it where the build says so
-// (WKORVO32_LINKED_ENGINES).
+// commas.
 #include "front/engine_table.h"
 #include "engine_common/login.h"
 #include "front/server_name.h"
 
-namespace korvo {
+namespace korvo::mariadb {
 
 namespace {
 
@@ -67,16 +65,8 @@ bool Claims(std::string_view name, Target &target) {
     return false;
 }
 
-#ifdef WKORVO32_LINKED_ENGINES
-std::unique_ptr<Connection> Connect(const Target &target) { return ConnectMariadb(std::get<NetworkTarget>(target)); }
-#else
-constexpr std::unique_ptr<Connection> (*Connect)(const Target &) = nullptr;
-#endif
-
 }  // namespace
 
-extern const EngineDescription kMariadbEngine{
-    "MariaDB", "mariadb://host[:port]", Claims, true, Connect, "libwkorvo32_mariadb.so", "korvo_connect_mariadb",
-};
+extern const EngineDescription kDescription{"MariaDB", "mariadb://host[:port]", Claims};
 
-}  // namespace korvo
+}  // namespace korvo::mariadb

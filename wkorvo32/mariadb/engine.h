@@ -30,6 +30,9 @@ struct Session {
 };
 using SessionPtr = std::shared_ptr<Session>;
 
+// connect.cpp: the engine's entry, as every engine's (front/engine_table.h).
+std::unique_ptr<Connection> Connect(const Target &target);
+
 // wait.cpp: every wait for the server ends.  After a time-out the session
 // is closed: later commands on it fail at once.
 constexpr unsigned int kConnectSeconds = 10;

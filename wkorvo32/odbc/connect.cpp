@@ -426,12 +426,8 @@ Statement::~Statement() {
     }
 }
 
-}  // namespace korvo::odbc
-
-namespace korvo {
-
-std::unique_ptr<Connection> ConnectOdbc(const NetworkTarget &target) {
-    using namespace odbc;
+std::unique_ptr<Connection> Connect(const Target &server) {
+    const NetworkTarget &target = std::get<NetworkTarget>(server);
     const std::string &typed = target.uri;
     std::vector<Attribute> attributes = ConnectionAttributes(typed);
     bool isString = typed.find('=') != std::string::npos;
@@ -452,4 +448,4 @@ std::unique_ptr<Connection> ConnectOdbc(const NetworkTarget &target) {
     return std::make_unique<OdbcConnection>(connection, std::move(login));
 }
 
-}  // namespace korvo
+}  // namespace korvo::odbc

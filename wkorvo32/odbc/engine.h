@@ -20,6 +20,9 @@
 
 namespace korvo::odbc {
 
+// connect.cpp: the engine's entry, as every engine's (front/engine_table.h).
+std::unique_ptr<Connection> Connect(const Target &target);
+
 // wait.cpp: our bounds, the same as the server engines': 10 s to connect,
 // 30 s for each reply.  The driver is told them too (SQL_ATTR_LOGIN_TIMEOUT,
 // SQL_ATTR_QUERY_TIMEOUT, SQL_ATTR_CONNECTION_TIMEOUT); where it ignores

@@ -357,15 +357,12 @@ SessionPtr OpenSession(const Parameters &parameters, const std::shared_ptr<Secre
     return session;
 }
 
-}  // namespace korvo::postgresql
-
-namespace korvo {
-
-std::unique_ptr<Connection> ConnectPostgres(const NetworkTarget &target) {
+std::unique_ptr<Connection> Connect(const Target &server) {
+    const NetworkTarget &target = std::get<NetworkTarget>(server);
     LoginState login;
     login.prompt = target.login;
-    std::vector<postgresql::Attempt> attempts = postgresql::FromTarget(target, login);
-    return std::make_unique<postgresql::PostgresConnection>(postgresql::OpenFirstOf(std::move(attempts), login));
+    std::vector<Attempt> attempts = FromTarget(target, login);
+    return std::make_unique<PostgresConnection>(OpenFirstOf(std::move(attempts), login));
 }
 
-}  // namespace korvo
+}  // namespace korvo::postgresql

@@ -77,6 +77,9 @@ using SessionPtr = std::shared_ptr<Session>;
 
 using Parameters = std::vector<std::pair<std::string, std::string>>;
 
+// connect.cpp: the engine's entry, as every engine's (front/engine_table.h).
+std::unique_ptr<Connection> Connect(const Target &target);
+
 // connect.cpp
 SessionPtr OpenSession(const Parameters &parameters, const std::shared_ptr<Secret> &password);
 

@@ -81,17 +81,14 @@ private:
 
 }  // namespace
 
-}  // namespace korvo::sqlite
-
-namespace korvo {
-
-std::unique_ptr<Connection> ConnectSqlite(const SqliteTarget &target) {
-    sqlite::GuardSqliteOpens();
+std::unique_ptr<Connection> Connect(const Target &server) {
+    const SqliteTarget &target = std::get<SqliteTarget>(server);
+    GuardSqliteOpens();
     DIR *directory = opendir(target.directory.c_str());
     if (directory == nullptr)
         Fail("cannot open directory " + target.directory + ": " + std::strerror(errno));
     closedir(directory);
-    return std::make_unique<sqlite::SqliteConnection>(target.directory);
+    return std::make_unique<SqliteConnection>(target.directory);
 }
 
-}  // namespace korvo
+}  // namespace korvo::sqlite

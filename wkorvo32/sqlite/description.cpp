@@ -1,10 +1,10 @@
 // The SQLite engine as the front knows it: a directory of database files,
 // named sqlite:DIR or by a path (on Windows also C:\..., \\server\share\...,
-// .\ and ..\); linked into the library.
+// .\ and ..\).
 #include "front/engine_table.h"
 #include "front/server_name.h"
 
-namespace korvo {
+namespace korvo::sqlite {
 
 namespace {
 
@@ -39,12 +39,8 @@ bool Claims(std::string_view name, Target &target) {
     return false;
 }
 
-std::unique_ptr<Connection> Connect(const Target &target) { return ConnectSqlite(std::get<SqliteTarget>(target)); }
-
 }  // namespace
 
-extern const EngineDescription kSqliteEngine{
-    "SQLite", kForms, Claims, false, Connect, nullptr, nullptr,
-};
+extern const EngineDescription kDescription{"SQLite", kForms, Claims};
 
-}  // namespace korvo
+}  // namespace korvo::sqlite

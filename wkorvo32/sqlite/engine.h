@@ -19,6 +19,9 @@ struct StatementCloser {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 
+// connect.cpp: the engine's entry, as every engine's (front/engine_table.h).
+std::unique_ptr<Connection> Connect(const Target &target);
+
 // errors.cpp
 [[noreturn]] void FailWith(sqlite3 *db);
 [[noreturn]] void FailNoDatabase();

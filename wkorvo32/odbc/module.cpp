@@ -1,9 +1,0 @@
-// The ODBC engine module's entry point, which the library looks up when it
-// first connects to an ODBC data source.  Failures leave it as the
-// front's Failure, caught at the library's C boundary.
-#include "engine_common/connection.h"
-
-extern "C" __attribute__((visibility("default"))) korvo::Connection *korvo_connect_odbc(
-    const korvo::NetworkTarget &target) {
-    return korvo::ConnectOdbc(target).release();
-}

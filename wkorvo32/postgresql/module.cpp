@@ -1,9 +1,0 @@
-// The PostgreSQL engine module's entry point, which the library looks up
-// when it first connects to a PostgreSQL server.  Failures leave it as the
-// front's Failure, caught at the library's C boundary.
-#include "engine_common/connection.h"
-
-extern "C" __attribute__((visibility("default"))) korvo::Connection *korvo_connect_postgresql(
-    const korvo::NetworkTarget &target) {
-    return korvo::ConnectPostgres(target).release();
-}

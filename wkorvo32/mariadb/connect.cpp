@@ -25,7 +25,8 @@ public:
 
     // COM_INIT_DB takes the name as it is; it never becomes SQL text.
     void SelectDatabase(const std::string &database) override {
-        if (mysql_select_db(session_->Settled(), database.c_str()) != 0) FailWith(session_->mysql);
+        session_->Settle();
+        if (mysql_select_db(session_->mysql, database.c_str()) != 0) FailWith(session_->mysql);
         selected_ = true;
     }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine_common/connection.h"
+#include "engine_common/waits.h"
 
 namespace korvo::mariadb {
 
@@ -20,9 +21,8 @@ struct Session {
     Session &operator=(const Session &) = delete;
 
     // Makes the connection free for a command of its own.
-    MYSQL *Settled() {
+    void Settle() {
         if (pending != nullptr) pending->TakeIn();
-        return mysql;
     }
 
     MYSQL *mysql;
@@ -33,11 +33,9 @@ using SessionPtr = std::shared_ptr<Session>;
 // connect.cpp: the engine's entry, as every engine's (front/engine_table.h).
 std::unique_ptr<Connection> Connect(const Target &target);
 
-// wait.cpp: every wait for the server ends.  After a time-out the session
-// is closed: later commands on it fail at once.
-constexpr unsigned int kConnectSeconds = 10;
-constexpr unsigned int kReplySeconds = 30;
-std::string NoAnswerWithin(int seconds);
+// wait.cpp: every wait for the server ends, within the bounds of
+// engine_common/waits.h.  After a time-out the session is closed: later
+// commands on it fail at once.
 // mysql_real_connect within the connect time-out, whatever the option files say.
 void ConnectWithin(MYSQL *mysql, const char *host, const char *user, const char *password, unsigned int port);
 // mysql_query and mysql_store_result for the session's first commands,

@@ -19,7 +19,8 @@ constexpr size_t kColumnBytes = 256;
 
 Query::Query(SessionPtr session, const char *sql, const std::vector<std::string> &parameters, Reading reading)
     : session_(std::move(session)), parameters_(parameters) {
-    statement_ = mysql_stmt_init(session_->Settled());
+    session_->Settle();
+    statement_ = mysql_stmt_init(session_->mysql);
     if (statement_ == nullptr) FailWith(session_->mysql);
     try {
         if (mysql_stmt_prepare(statement_, sql, std::strlen(sql)) != 0) FailWith(statement_);

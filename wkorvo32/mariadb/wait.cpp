@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine_common/socket_wait.h"
+#include "engine_common/waits.h"
 #include "mariadb/engine.h"
 
 namespace korvo::mariadb {
@@ -26,18 +27,13 @@ int Wait(MYSQL *mysql, int asked, Clock::time_point deadline) {
     Clock::time_point until = deadline;
     if (asked & MYSQL_WAIT_TIMEOUT)
         until = std::min(until, Clock::now() + std::chrono::milliseconds(mysql_get_timeout_value_ms(mysql)));
-    for (;;) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0) return MYSQL_WAIT_TIMEOUT;
-        auto socket = static_cast<std::intptr_t>(mysql_get_socket(mysql));
-        int happened = WaitOnSocket(socket, events, static_cast<int>(std::min<long long>(left, 60'000)));
-        if (happened == 0) continue;
-        // A socket gone bad is ready both ways: the next read or write
-        // tells the library what happened.
-        return ((happened & (kSocketRead | kSocketError)) ? MYSQL_WAIT_READ : 0) |
-               ((happened & (kSocketWrite | kSocketError)) ? MYSQL_WAIT_WRITE : 0) |
-               ((happened & kSocketPriority) ? MYSQL_WAIT_EXCEPT : 0);
-    }
+    int happened = WaitUntil(static_cast<std::intptr_t>(mysql_get_socket(mysql)), events, until);
+    if (happened == 0) return MYSQL_WAIT_TIMEOUT;
+    // A socket gone bad is ready both ways: the next read or write tells
+    // the library what happened.
+    return ((happened & (kSocketRead | kSocketError)) ? MYSQL_WAIT_READ : 0) |
+           ((happened & (kSocketWrite | kSocketError)) ? MYSQL_WAIT_WRITE : 0) |
+           ((happened & kSocketPriority) ? MYSQL_WAIT_EXCEPT : 0);
 }
 
 // The deadline of the connect last made on this thread, which the
@@ -76,10 +72,6 @@ MYSQL_RES *StoreWhileOpening(MYSQL *mysql) {
         asked = mysql_store_result_cont(&result, mysql, events);
     }
     return result;
-}
-
-std::string NoAnswerWithin(int seconds) {
-    return "the server did not answer within " + std::to_string(seconds) + " seconds";
 }
 
 void ConnectWithin(MYSQL *mysql, const char *host, const char *user, const char *password, unsigned int port) {

@@ -17,19 +17,18 @@
 #include <vector>
 
 #include "engine_common/connection.h"
+#include "engine_common/waits.h"
 
 namespace korvo::odbc {
 
 // connect.cpp: the engine's entry, as every engine's (front/engine_table.h).
 std::unique_ptr<Connection> Connect(const Target &target);
 
-// wait.cpp: our bounds, the same as the server engines': 10 s to connect,
-// 30 s for each reply.  The driver is told them too (SQL_ATTR_LOGIN_TIMEOUT,
-// SQL_ATTR_QUERY_TIMEOUT, SQL_ATTR_CONNECTION_TIMEOUT); where it ignores
-// them, the wait on the session's thread ends at the bound anyway.
-constexpr int kConnectSeconds = 10;
-constexpr int kReplySeconds = 30;
-std::string NoAnswerWithin(int seconds);
+// wait.cpp: our bounds, the same as the server engines'
+// (engine_common/waits.h): 10 s to connect, 30 s for each reply.  The
+// driver is told them too (SQL_ATTR_LOGIN_TIMEOUT, SQL_ATTR_QUERY_TIMEOUT,
+// SQL_ATTR_CONNECTION_TIMEOUT); where it ignores them, the wait on the
+// session's thread ends at the bound anyway.
 
 // A thread that makes the driver's calls one job at a time.  Run() waits
 // for a copy of the job at most the given seconds; past them it fails

@@ -57,10 +57,6 @@ void Serve(const std::shared_ptr<CallThread::State> &state) {
 
 }  // namespace
 
-std::string NoAnswerWithin(int seconds) {
-    return "the server did not answer within " + std::to_string(seconds) + " seconds";
-}
-
 CallThread::CallThread() : state_(std::make_shared<State>()) {
     state_->thread = std::thread(Serve, state_);
     state_->id = state_->thread.get_id();

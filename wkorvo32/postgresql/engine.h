@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine_common/connection.h"
+#include "engine_common/waits.h"
 
 namespace korvo::postgresql {
 
@@ -83,10 +84,9 @@ std::unique_ptr<Connection> Connect(const Target &target);
 // connect.cpp
 SessionPtr OpenSession(const Parameters &parameters, const std::shared_ptr<Secret> &password);
 
-// wait.cpp: every wait for the server ends.  A session whose server did
-// not answer in time is left closed: later commands on it fail at once.
-constexpr int kConnectSeconds = 10;
-constexpr int kReplySeconds = 30;
+// wait.cpp: every wait for the server ends, within the bounds of
+// engine_common/waits.h.  A session whose server did not answer in time is
+// left closed: later commands on it fail at once.
 // Completes PQconnectStartParams' connection; leaves it non-blocking.
 // Sets *encrypted once the link is over TLS, which a failed login no
 // longer tells.

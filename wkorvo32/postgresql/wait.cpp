@@ -5,12 +5,12 @@
 // the socket here, with a deadline.
 #include <openssl/ssl.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "engine_common/socket_wait.h"
+#include "engine_common/waits.h"
 #include "postgresql/engine.h"
 
 namespace korvo::postgresql {
@@ -38,10 +38,6 @@ Bound ReplyBound() {
     return opening.active && opening.bound.deadline < reply.deadline ? opening.bound : reply;
 }
 
-std::string NoAnswerWithin(int seconds) {
-    return "the server did not answer within " + std::to_string(seconds) + " seconds";
-}
-
 // Data the TLS layer has already read off the socket, which a wait on the
 // socket does not see.
 bool PendingInTls(PGconn *conn) {
@@ -57,11 +53,7 @@ bool Ready(PGconn *conn, int events, Clock::time_point deadline) {
     if ((events & kSocketRead) && PendingInTls(conn)) return true;
     int socket = PQsocket(conn);
     if (socket < 0) return true;
-    for (;;) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        if (WaitOnSocket(socket, events, static_cast<int>(std::min<long long>(left, 60'000))) != 0) return true;
-    }
+    return WaitUntil(socket, events, deadline) != 0;
 }
 
 // A session whose server went silent cannot carry another command: the

@@ -1,3 +1,5 @@
+// The sorted list's order in which an engine may hand out a long listing
+// (list_order.h).
 #include "engine_common/list_order.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The MariaDB engine's entry: a session over Connector/C, tried on each host
+// of the name in turn, with its login and its read-only set-up, and the
+// connection's calls.
 #include <mysqld_error.h>
 
 #include <cstdlib>

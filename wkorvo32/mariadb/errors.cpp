@@ -1,3 +1,5 @@
+// Connector/C's failures as the texts the caller sees, a reply time-out
+// named as such.
 #include <errmsg.h>
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// MariaDB's listings: prepared queries read a row at a time, the names in a
+// sorted list's order, and a table's fields whole.
 #include <charconv>
 #include <cstdlib>
 #include <cstring>

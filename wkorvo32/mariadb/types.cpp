@@ -1,3 +1,5 @@
+// MariaDB's column types (information_schema's DATA_TYPE) to the sheet's
+// codes and lengths.
 #include "mariadb/engine.h"
 #include "wkorvo32.h"
 

@@ -1,3 +1,6 @@
+// The PostgreSQL engine's entry: a session over libpq for each host of the
+// name in turn, from the name's and the profile's settings, with its login
+// and its read-only set-up, and the connection's calls.
 #include <sys/stat.h>
 
 #include <algorithm>

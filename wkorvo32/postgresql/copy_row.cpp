@@ -1,3 +1,4 @@
+// A row of COPY ... TO STDOUT split into its columns, its escapes undone.
 #include "postgresql/copy_row.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// libpq's failures as the texts the caller sees, and running a command
+// that must succeed.
 #include <cstring>
 
 #include "postgresql/engine.h"

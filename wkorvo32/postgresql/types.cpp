@@ -1,3 +1,5 @@
+// PostgreSQL's column types (of the base type, through domains) to the
+// sheet's codes and lengths.
 #include "postgresql/engine.h"
 #include "wkorvo32.h"
 

@@ -1,3 +1,5 @@
+// The SQLite engine's entry: a directory of database files, each opened
+// read-only and defensively, and the connection's calls.
 #include <dirent.h>
 
 #include <cerrno>

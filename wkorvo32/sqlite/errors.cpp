@@ -1,3 +1,4 @@
+// SQLite's failures as the texts the caller sees.
 #include "sqlite/engine.h"
 
 namespace korvo::sqlite {

@@ -1,3 +1,5 @@
+// SQLite's listings: a directory's database files, a file's tables and a
+// table's fields, each read as the caller fetches.
 #include <dirent.h>
 
 #include <cstring>

@@ -215,7 +215,7 @@ TEST_F(Install, icons_have_their_sizes_and_the_desktop_entry_is_valid) {
 
 TEST_F(Install, moved_tree_finds_every_library_of_ours_inside_itself) {
     std::vector<fs::path> elves = ElfFilesUnder(moved_);
-    ASSERT_EQ(elves.size(), 8u);
+    ASSERT_EQ(elves.size(), 9u);
     int resolvedForProgram = 0;
     for (const fs::path &elf : elves) {
         Result ldd = RunCommand(CleanEnvironment() + "ldd " + Quoted(elf.string()));

@@ -110,6 +110,8 @@ int AwaitCopyRow(PGconn *conn, char **row);
 
 // errors.cpp
 [[noreturn]] void FailWith(PGconn *conn, const PGresult *result);
+
+// transport.cpp
 // Runs a command or query; throws Failure unless it succeeded.
 QueryResult Run(PGconn *conn, const char *sql, const std::vector<std::string> &values = {});
 

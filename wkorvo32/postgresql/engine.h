@@ -58,6 +58,9 @@ struct Session {
     Session &operator=(const Session &) = delete;
 
     PGconn *conn;
+    // The set-up (kSessionSetUp) has run and stayed: it goes in front of
+    // the session's first command, and again after one that failed.
+    bool setUp = false;
     std::string searchPath;  // the schemas, as a name[] literal
     KeywordSet quotedKeywords;  // read with the first table listing
     int openCursors = 0;
@@ -78,7 +81,8 @@ using SessionPtr = std::shared_ptr<Session>;
 using Parameters = std::vector<std::pair<std::string, std::string>>;
 
 // connect.cpp
-SessionPtr OpenSession(const Parameters &parameters, const std::shared_ptr<Secret> &password);
+// setUpNow: runs the set-up before it returns, else leaves it to the first command.
+SessionPtr OpenSession(const Parameters &parameters, const std::shared_ptr<Secret> &password, bool setUpNow = true);
 
 // wait.cpp: every wait for the server ends.  A session whose server did
 // not answer in time is left closed: later commands on it fail at once.
@@ -112,6 +116,17 @@ int AwaitCopyRow(PGconn *conn, char **row);
 [[noreturn]] void FailWith(PGconn *conn, const PGresult *result);
 
 // transport.cpp
+// Statements sent together in one pipeline, each with its parameters;
+// their results in order.  Throws the first failure, once every result is in.
+struct Statement {
+    std::string sql;
+    std::vector<std::string> values;
+};
+std::vector<QueryResult> RunTogether(PGconn *conn, const std::vector<Statement> &statements);
+// Runs the session's set-up on its own, unless it already ran.
+void EnsureSetUp(Session &session);
+// Keeps what the set-up's row says: the user's search path.
+void TakeSetUp(Session &session, const PGresult *row);
 // Runs a command or query; throws Failure unless it succeeded.
 QueryResult Run(PGconn *conn, const char *sql, const std::vector<std::string> &values = {});
 

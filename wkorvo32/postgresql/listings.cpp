@@ -27,9 +27,15 @@ private:
 // search path does not find them by name alone.
 class TableNames : public NameStream {
 public:
+    // One message: the set-up if the session still needs it, the key words
+    // if it has none yet, kPathShadows, and the listing itself.
     explicit TableNames(const SessionPtr &session)
-        : session_(session), shadows_(*session),
-          rows_(session, TablesListing(shadows_.CommonOid()), "WITH (NULL '')") {}
+        : session_(session),
+          rows_(session, TablesListing(), "WITH (NULL '')",
+                (session->quotedKeywords.empty() ? std::string(kQuotedKeywords) + "; " : std::string()) +
+                    PathShadowsQuery() + "; ",
+                &leading_),
+          shadows_(TakeLeading()) {}
 
     bool Next(std::string &name) override {
         for (;;) {
@@ -49,14 +55,29 @@ public:
     }
 
 private:
+    // The key words, when they were asked for, then kPathShadows' rows.
+    const PGresult *TakeLeading() {
+        if (leading_.size() == 2) {
+            const PGresult *words = leading_[0].get();
+            for (int i = 0; i < PQntuples(words); ++i) session_->quotedKeywords.Add(Text(words, i, 0));
+        }
+        if (leading_.empty()) Fail("the server did not answer the table listing");
+        return leading_.back().get();
+    }
+
     SessionPtr session_;
-    PathShadows shadows_;
+    std::vector<QueryResult> leading_;
     RowStream rows_;
+    PathShadows shadows_;
 };
 
 class Fields : public FieldStream {
 public:
-    Fields(SessionPtr session, const std::string &relation) : cursor_(std::move(session), kListFields, {relation}) {}
+    Fields(SessionPtr session, const std::string &sql, const std::vector<std::string> &values)
+        : cursor_(std::move(session), sql, values) {}
+
+    // True when the listing came without a field.
+    bool Empty() const { return cursor_.Empty(); }
 
     bool Next(FieldRecord &field) override {
         int row = 0;
@@ -83,17 +104,22 @@ std::unique_ptr<NameStream> ListNames(const SessionPtr &session, const char *sql
 }
 
 std::unique_ptr<NameStream> ListTablesOf(const SessionPtr &session) {
-    if (session->quotedKeywords.empty()) {
-        session->Settle();
-        QueryResult words = Run(session->conn, kQuotedKeywords);
-        for (int i = 0; i < PQntuples(words.get()); ++i) session->quotedKeywords.Add(Text(words.get(), i, 0));
-    }
     return std::make_unique<TableNames>(session);
 }
 
 std::unique_ptr<FieldStream> ListFieldsOf(const SessionPtr &session, const std::string &table) {
-    session->Settle();
-    return std::make_unique<Fields>(session, Resolve(*session, table));
+    EnsureSetUp(*session);
+    // A bare name is first looked up on the search path in the listing's
+    // own statement; a listing without a field (a table of no columns, or
+    // none of that name) takes the name's whole resolution apart.
+    if (BareName(table)) {
+        const std::string onPath = std::string("(") + kRelationOnPath + ")";
+        auto fields = std::make_unique<Fields>(session, WithPlaceholder(kListFields, kListFieldsRelation, onPath),
+                                               std::vector<std::string>{table, session->searchPath});
+        if (!fields->Empty()) return fields;
+    }
+    std::string relation = Resolve(*session, table);
+    return std::make_unique<Fields>(session, kListFields, std::vector<std::string>{relation});
 }
 
 }  // namespace korvo::postgresql

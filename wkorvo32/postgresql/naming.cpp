@@ -77,13 +77,12 @@ void AppendQuoted(std::string &out, const char *identifier, int length, const Ke
     }
     out += '"';
 }
-// kListTables for the schema it leaves out of its rows.
-std::string TablesListing(long long commonOid) {
-    std::string literal = "'";
-    literal += std::to_string(commonOid);
-    literal += "'::pg_catalog.oid";
-    return WithPlaceholder(kListTables, kListTablesCommon, literal);
-}
+bool BareName(const std::string &name) { return name.find('.') == std::string::npos && name.rfind('"', 0) != 0; }
+
+std::string PathShadowsQuery() { return WithPlaceholder(kPathShadows, kPathShadowsPath, kSearchPath); }
+
+std::string TablesListing() { return WithPlaceholder(kListTables, kListTablesCommon, kCommonSchema); }
+
 // The relation a name means; returns its oid.  Every name the listing
 // shows means its own relation: bare, the first of that name on the
 // user's search path; else schema and relation, each quoted where it needs
@@ -94,7 +93,7 @@ std::string TablesListing(long long commonOid) {
 std::string Resolve(const Session &session, const std::string &name) {
     PGconn *conn = session.conn;
     std::string oid;
-    bool bare = name.find('.') == std::string::npos && name.rfind('"', 0) != 0;
+    bool bare = BareName(name);
     if (bare && Found(conn, kRelationOnPath, {name, session.searchPath}, oid)) return oid;
     std::vector<std::string> parts;
     if (SplitName(name, parts)) {

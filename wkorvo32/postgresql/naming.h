@@ -30,19 +30,18 @@ public:
         long position = -1;  // on the search path; -1 when not on it
     };
 
-    explicit PathShadows(Session &session) {
-        session.Settle();
-        QueryResult rows = Run(session.conn, kPathShadows, {session.searchPath});
+    // rows: kPathShadows' (PathShadowsQuery).
+    explicit PathShadows(const PGresult *rows) {
         std::unordered_map<std::string, long> positions;
         std::vector<std::pair<long long, std::string>> listed;
-        for (int i = 0; i < PQntuples(rows.get()); ++i) {
-            const char kind = PQgetvalue(rows.get(), i, 0)[0];
-            const long long number = std::atoll(PQgetvalue(rows.get(), i, 2));
+        for (int i = 0; i < PQntuples(rows); ++i) {
+            const char kind = PQgetvalue(rows, i, 0)[0];
+            const long long number = std::atoll(PQgetvalue(rows, i, 2));
             if (kind == 'n') {
-                listed.emplace_back(number, Text(rows.get(), i, 1));
+                listed.emplace_back(number, Text(rows, i, 1));
                 continue;
             }
-            auto [at, added] = (kind == 's' ? positions : names_).emplace(Text(rows.get(), i, 1), long(number));
+            auto [at, added] = (kind == 's' ? positions : names_).emplace(Text(rows, i, 1), long(number));
             if (!added) at->second = std::min(at->second, long(number));
             if (kind == 'r') Mark(at->first);
         }
@@ -53,13 +52,9 @@ public:
             schema.name = std::move(name);
             if (schema.position >= 0 && (common_ == nullptr || schema.position < common_->position)) {
                 common_ = &schema;
-                commonOid_ = oid;
             }
         }
     }
-
-    // The schema the listing leaves out of its rows (0: none).
-    long long CommonOid() const { return commonOid_; }
 
     // The schema of a listed row, from its oid column; null for one made
     // after kPathShadows ran (the listing is then of the catalog as it was).
@@ -105,13 +100,20 @@ private:
     bool longNames_ = false;
     std::string key_;
     const Schema *common_ = nullptr;  // the first of the path that is listed
-    long long commonOid_ = 0;
     std::string lastOid_;  // rows mostly come in runs of one schema
     const Schema *last_ = nullptr;
 };
 
-// kListTables for the schema it leaves out of its rows.
-std::string TablesListing(long long commonOid);
+// kPathShadows for the path the set-up kept, to go in one message with it.
+std::string PathShadowsQuery();
+
+// kListTables, leaving out the rows' schema for the first one of the path
+// that it lists.
+std::string TablesListing();
+
+// True for a name without a dot that does not start with a quote: the
+// name of a relation on the search path, if any.
+bool BareName(const std::string &name);
 
 // The relation a name means; returns its oid.
 std::string Resolve(const Session &session, const std::string &name);

@@ -10,6 +10,7 @@
 
 #include "postgresql/copy_row.h"
 #include "postgresql/engine.h"
+#include "postgresql/queries.h"
 
 namespace korvo::postgresql {
 
@@ -27,24 +28,33 @@ constexpr int kLargestBatchRows = 4000;
 // produces it while the caller works through the current one.
 class Cursor final : public PendingReply {
 public:
-    Cursor(SessionPtr session, const char *sql, const std::vector<std::string> &values)
+    // The transaction's start (for the first cursor open), the DECLARE and
+    // the first FETCH go in one pipeline: one round trip.
+    Cursor(SessionPtr session, const std::string &sql, const std::vector<std::string> &values)
         : session_(std::move(session)) {
-        session_->Settle();
+        EnsureSetUp(*session_);
         PGconn *conn = session_->conn;
         name_ = "korvo_cursor_" + std::to_string(++session_->cursorsMade);
+        std::vector<Statement> statements;
         if (session_->openCursors == 0) {
-            Run(conn, "BEGIN READ ONLY");
+            statements.push_back({"BEGIN READ ONLY", {}});
             session_->transactionFailed = false;
         }
+        statements.push_back({"DECLARE " + name_ + " NO SCROLL CURSOR FOR " + sql, values});
+        statements.push_back({NextFetch(), {}});
         ++session_->openCursors;
         open_ = true;
         try {
-            Run(conn, ("DECLARE " + name_ + " NO SCROLL CURSOR FOR " + sql).c_str(), values);
+            std::vector<QueryResult> results = RunTogether(conn, statements);
+            ahead_ = std::move(results.back());
         } catch (...) {
             Release(false);
             throw;
         }
     }
+
+    // True when the first batch came without a row.
+    bool Empty() const { return !batch_ && ahead_ && PQntuples(ahead_.get()) == 0; }
 
     ~Cursor() { Release(!failed_); }
     Cursor(const Cursor &) = delete;
@@ -131,9 +141,11 @@ private:
         PGconn *conn = session_->conn;
         if (!clean) session_->transactionFailed = true;
         bool usable = PQstatus(conn) == CONNECTION_OK;
-        if (usable && !session_->transactionFailed) Quietly([&] { Run(conn, ("CLOSE " + name_).c_str()); });
-        if (--session_->openCursors == 0 && usable)
-            Quietly([&] { Run(conn, session_->transactionFailed ? "ROLLBACK" : "COMMIT"); });
+        bool last = --session_->openCursors == 0;
+        if (!usable) return;
+        // The transaction's end closes its cursors: one round trip.
+        if (last) Quietly([&] { Run(conn, session_->transactionFailed ? "ROLLBACK" : "COMMIT"); });
+        else if (!session_->transactionFailed) Quietly([&] { Run(conn, ("CLOSE " + name_).c_str()); });
     }
 
     // Runs a step whose failure changes nothing for the caller; false if it failed.
@@ -176,17 +188,30 @@ inline bool Flag(const PGresult *result, int row, int column) { return PQgetvalu
 // still on their way and keeps their texts.
 class RowStream final : public PendingReply {
 public:
-    // options: COPY's own, such as "WITH (NULL '')".
-    RowStream(SessionPtr session, const std::string &sql, const char *options = "")
+    // options: COPY's own, such as "WITH (NULL '')".  before: statements
+    // sent in the same message ahead of the COPY, whose results go to
+    // *leading in order.  The session's set-up goes first when it has not
+    // run yet: the whole message is one round trip.
+    RowStream(SessionPtr session, const std::string &sql, const char *options = "", const std::string &before = "",
+              std::vector<QueryResult> *leading = nullptr)
         : session_(std::move(session)) {
         session_->Settle();
         PGconn *conn = session_->conn;
-        const std::string copy = "COPY (" + sql + ") TO STDOUT " + options;
-        if (PQsendQuery(conn, copy.c_str()) != 1) FailWith(conn, nullptr);
-        QueryResult started = AwaitResult(conn);
-        if (!started || PQresultStatus(started.get()) != PGRES_COPY_OUT) {
-            AwaitReply(conn);  // the rest of the command's results
-            FailWith(conn, started.get());
+        setsUp_ = !session_->setUp;
+        std::string message = setsUp_ ? std::string(kSessionSetUp) + "; " : std::string();
+        message += before;
+        message += "COPY (" + sql + ") TO STDOUT " + options;
+        if (PQsendQuery(conn, message.c_str()) != 1) FailWith(conn, nullptr);
+        for (bool first = true;; first = false) {
+            QueryResult started = AwaitResult(conn);
+            ExecStatusType status = started ? PQresultStatus(started.get()) : PGRES_FATAL_ERROR;
+            if (status == PGRES_COPY_OUT) break;
+            if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+                AwaitReply(conn);  // the rest of the command's results
+                FailWith(conn, started.get());
+            }
+            if (first && setsUp_) TakeSetUp(*session_, started.get());
+            else if (leading != nullptr) leading->push_back(std::move(started));
         }
         open_ = true;
         session_->pending = this;
@@ -199,7 +224,8 @@ public:
         try {
             char *row = nullptr;
             while (AwaitCopyRow(session_->conn, &row) > 0) PQfreemem(row);
-            AwaitReply(session_->conn);
+            QueryResult ended = AwaitReply(session_->conn);
+            if (ended && PQresultStatus(ended.get()) == PGRES_COMMAND_OK) Ended();
         } catch (const Failure &) {
             // the session is closed: nothing is left to read
         }
@@ -242,6 +268,7 @@ public:
         Stop();
         QueryResult ended = AwaitReply(conn);
         if (!ended || PQresultStatus(ended.get()) != PGRES_COMMAND_OK) FailWith(conn, ended.get());
+        Ended();
         return false;
     }
 
@@ -268,6 +295,13 @@ public:
     }
 
 private:
+    // The message's transaction committed: a set-up in it stays.  (One
+    // that failed undid the set-up, which the next command then sends
+    // again.)
+    void Ended() {
+        if (setsUp_) session_->setUp = true;
+    }
+
     void Stop() {
         open_ = false;
         if (session_->pending == this) session_->pending = nullptr;
@@ -275,6 +309,7 @@ private:
 
     SessionPtr session_;
     bool open_ = false;
+    bool setsUp_ = false;  // the set-up went in this message
     char *copyRow_ = nullptr;   // the row as libpq gave it
     CopyRow row_;  // the current row, libpq's or a held one
     std::unique_ptr<std::vector<std::string>> held_;  // rows taken in for another command

@@ -129,6 +129,39 @@ TEST_F(PostgresRoundTrips, a_sheet_before_any_listing_comes_after_the_set_up) {
     CloseServer(handle);
 }
 
+// One connection: the login, the set-up, one turn for each listing and one
+// to choose the database.
+class MariadbRoundTrips : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = new MariadbServer;
+        server->Start();
+        server->Execute("", "CREATE DATABASE shop");
+        server->Execute("shop", "CREATE TABLE items (id integer PRIMARY KEY, name text NOT NULL); "
+                                "CREATE TABLE bins (id integer)");
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    static MariadbServer *server;
+};
+MariadbServer *MariadbRoundTrips::server = nullptr;
+
+TEST_F(MariadbRoundTrips, the_whole_journey_takes_the_login_the_set_up_and_one_turn_a_step) {
+    DelayProxy proxy(server->port(), 0);
+    Journey journey = Walk("mariadb://127.0.0.1:" + std::to_string(proxy.port()), "shop", "items");
+    ASSERT_EQ(journey.error, "");
+    EXPECT_TRUE(Contains(journey.databases, "shop"));
+    std::sort(journey.tables.begin(), journey.tables.end());
+    EXPECT_EQ(journey.tables, (std::vector<std::string>{"bins", "items"}));
+    ASSERT_EQ(journey.fields.size(), 2u);
+    EXPECT_EQ(journey.fields[1].flags, unsigned(FLAG_NOT_NULL));
+    std::vector<int> turns = proxy.Turns();
+    ASSERT_EQ(turns.size(), 1u) << Listed(turns);
+    EXPECT_EQ(turns[0], 1 + 1 + 4) << Listed(turns);
+}
+
 }  // namespace
 
 }  // namespace korvo_test

@@ -129,8 +129,9 @@ TEST_F(PostgresRoundTrips, a_sheet_before_any_listing_comes_after_the_set_up) {
     CloseServer(handle);
 }
 
-// One connection: the login, the set-up, one turn for each listing and one
-// to choose the database.
+// One connection: the login, the set-up, one turn to choose the database,
+// two for each streamed listing (the databases, the tables: prepared, then
+// executed) and one for the fields (read whole: both in one).
 class MariadbRoundTrips : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -148,7 +149,7 @@ protected:
 };
 MariadbServer *MariadbRoundTrips::server = nullptr;
 
-TEST_F(MariadbRoundTrips, the_whole_journey_takes_the_login_the_set_up_and_one_turn_a_step) {
+TEST_F(MariadbRoundTrips, the_whole_journey_takes_the_login_the_set_up_and_a_turn_or_two_a_step) {
     DelayProxy proxy(server->port(), 0);
     Journey journey = Walk("mariadb://127.0.0.1:" + std::to_string(proxy.port()), "shop", "items");
     ASSERT_EQ(journey.error, "");
@@ -159,7 +160,7 @@ TEST_F(MariadbRoundTrips, the_whole_journey_takes_the_login_the_set_up_and_one_t
     EXPECT_EQ(journey.fields[1].flags, unsigned(FLAG_NOT_NULL));
     std::vector<int> turns = proxy.Turns();
     ASSERT_EQ(turns.size(), 1u) << Listed(turns);
-    EXPECT_EQ(turns[0], 1 + 1 + 4) << Listed(turns);
+    EXPECT_EQ(turns[0], 1 + 1 + 1 + 2 + 2 + 1) << Listed(turns);
 }
 
 }  // namespace

@@ -170,9 +170,10 @@ TEST_F(ServerFaultTest, refused_user_gets_the_engines_text) {
 // The library alone: a whole listing leaves no error text, even after an
 // earlier failure, and one cut part-way leaves the engine's text.
 TEST_F(ServerFaultTest, a_listing_cut_part_way_leaves_the_error_text_a_whole_one_leaves_none) {
-    // "items" in one FETCH; "wide" in a first batch, then the batch asked
-    // for ahead of it, whose FETCH never reaches the server.
-    auto proxy = std::make_unique<korvo_test::FaultProxy>(postgres->port(), 0, 3);
+    // The missing table's own look-up and "items" in one FETCH each; "wide"
+    // in a first batch, then the batch asked for ahead of it, whose FETCH
+    // never reaches the server.
+    auto proxy = std::make_unique<korvo_test::FaultProxy>(postgres->port(), 0, 4);
     int handle = ConnectServer(ThroughProxy(*proxy).c_str());
     ASSERT_EQ(handle, 0) << korvo_test::ErrorText();
     EXPECT_EQ(ListFields(handle, "no_such_table"), nullptr);

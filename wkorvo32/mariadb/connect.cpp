@@ -56,9 +56,12 @@ private:
 // (wsrep_provider_name empty) reports wsrep_ready OFF as well: it is no
 // cluster node and always ready, as is a server that has neither variable.
 // True for a synced cluster node.
-bool RequireSyncedNode(MYSQL *mysql) {
-    if (QueryWhileOpening(mysql, "SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_provider_name', 'wsrep_ready')") != 0)
+// The session is made read-only first, in the same round trip.
+bool SetUpSession(MYSQL *mysql) {
+    if (QueryWhileOpening(mysql, "SET SESSION TRANSACTION READ ONLY; "
+                                 "SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_provider_name', 'wsrep_ready')") != 0)
         FailWith(mysql);
+    if (NextResultWhileOpening(mysql) != 0) FailWith(mysql);
     MYSQL_RES *status = StoreWhileOpening(mysql);
     if (status == nullptr) FailWith(mysql);
     bool clustered = false, ready = false;
@@ -150,9 +153,8 @@ SessionPtr OpenSession(const NetworkTarget &target, const NetworkHost &host, Log
         // On a cluster node each listing first waits until the node has applied
         // what the cluster committed before it (wsrep_sync_wait 1: reads), so
         // that a table made through another node is listed.
-        if (RequireSyncedNode(mysql) && QueryWhileOpening(mysql, "SET SESSION wsrep_sync_wait = 1") != 0)
+        if (SetUpSession(mysql) && QueryWhileOpening(mysql, "SET SESSION wsrep_sync_wait = 1") != 0)
             FailWith(mysql);
-        if (QueryWhileOpening(mysql, "SET SESSION TRANSACTION READ ONLY") != 0) FailWith(mysql);
         return session;
     }
 }

@@ -43,6 +43,9 @@ void ConnectWithin(MYSQL *mysql, const char *host, const char *user, const char 
 // client in and then goes silent costs no more.
 int QueryWhileOpening(MYSQL *mysql, const char *sql);
 MYSQL_RES *StoreWhileOpening(MYSQL *mysql);
+// The next result of a query of several statements: 0, -1 when there is
+// none, else it failed (mysql_next_result's).
+int NextResultWhileOpening(MYSQL *mysql);
 
 // errors.cpp: a reply time-out is reported as such.
 [[noreturn]] void FailWith(MYSQL *mysql);

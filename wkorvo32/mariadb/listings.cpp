@@ -25,8 +25,6 @@ Query::Query(SessionPtr session, const char *sql, const std::vector<std::string>
     statement_ = mysql_stmt_init(session_->mysql);
     if (statement_ == nullptr) FailWith(session_->mysql);
     try {
-        if (mysql_stmt_prepare(statement_, sql, std::strlen(sql)) != 0) FailWith(statement_);
-
         parameterLengths_.resize(parameters_.size());
         parameterBinds_.assign(parameters_.size(), MYSQL_BIND{});
         for (size_t i = 0; i < parameters_.size(); ++i) {
@@ -36,9 +34,22 @@ Query::Query(SessionPtr session, const char *sql, const std::vector<std::string>
             parameterBinds_[i].buffer_length = parameters_[i].size();
             parameterBinds_[i].length = &parameterLengths_[i];
         }
-        if (!parameters_.empty() && mysql_stmt_bind_param(statement_, parameterBinds_.data()) != 0)
-            FailWith(statement_);
-        if (mysql_stmt_execute(statement_) != 0) FailWith(statement_);
+        // A listing read whole has its statement prepared and executed in
+        // one round trip (Connector/C sends both where the server takes
+        // that); a streamed one keeps the two steps, with which the rows
+        // come as the server sends them.
+        if (reading == Reading::kWhole) {
+            unsigned int count = static_cast<unsigned int>(parameters_.size());
+            if (count > 0 && (mysql_stmt_attr_set(statement_, STMT_ATTR_PREBIND_PARAMS, &count) != 0 ||
+                              mysql_stmt_bind_param(statement_, parameterBinds_.data()) != 0))
+                FailWith(statement_);
+            if (mariadb_stmt_execute_direct(statement_, sql, std::strlen(sql)) != 0) FailWith(statement_);
+        } else {
+            if (mysql_stmt_prepare(statement_, sql, std::strlen(sql)) != 0) FailWith(statement_);
+            if (!parameters_.empty() && mysql_stmt_bind_param(statement_, parameterBinds_.data()) != 0)
+                FailWith(statement_);
+            if (mysql_stmt_execute(statement_) != 0) FailWith(statement_);
+        }
 
         size_t columns = mysql_stmt_field_count(statement_);
         buffers_.assign(columns, std::vector<char>(kColumnBytes));

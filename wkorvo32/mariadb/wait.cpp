@@ -74,12 +74,30 @@ MYSQL_RES *StoreWhileOpening(MYSQL *mysql) {
     return result;
 }
 
+int NextResultWhileOpening(MYSQL *mysql) {
+    int status = 0;
+    int asked = mysql_next_result_start(&status, mysql);
+    while (asked != 0) {
+        int events = Wait(mysql, asked, openingDeadline);
+        if (events == MYSQL_WAIT_TIMEOUT && Clock::now() >= openingDeadline) {
+            mysql_next_result_cont(&status, mysql, MYSQL_WAIT_TIMEOUT);
+            FailUnanswered();
+        }
+        asked = mysql_next_result_cont(&status, mysql, events);
+    }
+    return status;
+}
+
 void ConnectWithin(MYSQL *mysql, const char *host, const char *user, const char *password, unsigned int port) {
     mysql_optionsv(mysql, MYSQL_OPT_NONBLOCK, 0);
     Clock::time_point deadline = Clock::now() + std::chrono::seconds(kConnectSeconds);
     openingDeadline = deadline;
     MYSQL *connected = nullptr;
-    int asked = mysql_real_connect_start(&connected, mysql, host, user, password, nullptr, port, nullptr, 0);
+    // Several statements in one query: the session's set-up is one round
+    // trip.  Only the library's own constant texts go as queries; names go
+    // as parameters of prepared statements, which are never split.
+    int asked = mysql_real_connect_start(&connected, mysql, host, user, password, nullptr, port, nullptr,
+                                         CLIENT_MULTI_STATEMENTS);
     while (asked != 0) {
         int events = Wait(mysql, asked, deadline);
         // Told of a time-out, the library ends the attempt itself.

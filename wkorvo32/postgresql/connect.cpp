@@ -152,10 +152,11 @@ std::string WantedSessionKind(std::vector<Attempt> &attempts) {
     return wanted;
 }
 
-bool InHotStandby(const Session &session) {
+bool InHotStandby(Session &session) {
     // Servers from 14 on report it as the session starts; older ones are asked.
     if (const char *reported = PQparameterStatus(session.conn, "in_hot_standby"))
         return std::string(reported) == "on";
+    EnsureSetUp(session);
     QueryResult recovery = Run(session.conn, "SELECT pg_catalog.pg_is_in_recovery()");
     return std::string(PQgetvalue(recovery.get(), 0, 0)) == "t";
 }
@@ -302,8 +303,9 @@ class PostgresConnection : public Connection {
 public:
     explicit PostgresConnection(SessionPtr session) : session_(std::move(session)) {}
 
+    // The database's session sends its set-up with its first listing.
     void SelectDatabase(const std::string &database) override {
-        session_ = OpenSession(ForDatabase(session_->conn, database), session_->password);
+        session_ = OpenSession(ForDatabase(session_->conn, database), session_->password, false);
     }
 
     std::unique_ptr<NameStream> ListDatabases() override { return ListNames(session_, kListDatabases); }
@@ -318,7 +320,7 @@ private:
 
 }  // namespace
 
-SessionPtr OpenSession(const Parameters &parameters, const std::shared_ptr<Secret> &password) {
+SessionPtr OpenSession(const Parameters &parameters, const std::shared_ptr<Secret> &password, bool setUpNow) {
     OpeningSession opening;
     std::vector<const char *> keywords;
     std::vector<const char *> values;
@@ -342,21 +344,11 @@ SessionPtr OpenSession(const Parameters &parameters, const std::shared_ptr<Secre
         ExplainLoginFailure(session->conn, encrypted, failure);
         throw;
     }
-    // First of all the search path: the user's (with the schemas the server
-    // searches implicitly) is kept for naming relations, and the session's
-    // own is emptied, as pg_dump does, so that no function or operator the
-    // database's owner created can stand in for a built-in one.  Then:
-    // every listing is read to its end, so plan cursors for all their rows,
-    // not for a fast start (on 200,000 relations the fast-start plan of the
-    // table listing costs a quarter more).
-    // One statement, one round trip: its values are computed in order, the
-    // path read before it is emptied.
-    QueryResult path = Run(session->conn,
-                           "SELECT pg_catalog.current_schemas(true), "
-                           "pg_catalog.set_config('search_path', '', false), "
-                           "pg_catalog.set_config('default_transaction_read_only', 'on', false), "
-                           "pg_catalog.set_config('cursor_tuple_fraction', '1', false)");
-    session->searchPath.assign(PQgetvalue(path.get(), 0, 0), PQgetlength(path.get(), 0, 0));
+    // The set-up (kSessionSetUp) at once, within the connect time-out, so
+    // that a server that logs the client in and then says nothing fails
+    // the Connect; else in front of the session's first command, in the
+    // same round trip.
+    if (setUpNow) EnsureSetUp(*session);
     return session;
 }
 

@@ -59,6 +59,9 @@ struct Session {
     Session &operator=(const Session &) = delete;
 
     PGconn *conn;
+    // The set-up (kSessionSetUp) has run and stayed: it goes in front of
+    // the session's first command, and again after one that failed.
+    bool setUp = false;
     std::string searchPath;  // the schemas, as a name[] literal
     KeywordSet quotedKeywords;  // read with the first table listing
     int openCursors = 0;
@@ -82,7 +85,8 @@ using Parameters = std::vector<std::pair<std::string, std::string>>;
 std::unique_ptr<Connection> Connect(const Target &target);
 
 // connect.cpp
-SessionPtr OpenSession(const Parameters &parameters, const std::shared_ptr<Secret> &password);
+// setUpNow: runs the set-up before it returns, else leaves it to the first command.
+SessionPtr OpenSession(const Parameters &parameters, const std::shared_ptr<Secret> &password, bool setUpNow = true);
 
 // wait.cpp: every wait for the server ends, within the bounds of
 // engine_common/waits.h.  A session whose server did not answer in time is
@@ -113,6 +117,19 @@ int AwaitCopyRow(PGconn *conn, char **row);
 
 // errors.cpp
 [[noreturn]] void FailWith(PGconn *conn, const PGresult *result);
+
+// transport.cpp
+// Statements sent together in one pipeline, each with its parameters;
+// their results in order.  Throws the first failure, once every result is in.
+struct Statement {
+    std::string sql;
+    std::vector<std::string> values;
+};
+std::vector<QueryResult> RunTogether(PGconn *conn, const std::vector<Statement> &statements);
+// Runs the session's set-up on its own, unless it already ran.
+void EnsureSetUp(Session &session);
+// Keeps what the set-up's row says: the user's search path.
+void TakeSetUp(Session &session, const PGresult *row);
 // Runs a command or query; throws Failure unless it succeeded.
 QueryResult Run(PGconn *conn, const char *sql, const std::vector<std::string> &values = {});
 

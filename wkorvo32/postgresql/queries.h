@@ -21,6 +21,36 @@ inline std::string WithPlaceholder(const char *sql, const char *placeholder, con
     return text;
 }
 
+// First of all in every session, before any catalog query: the user's
+// search path (with the schemas the server searches implicitly) is kept
+// for naming relations, in the result and in the session's setting
+// wkorvo32.search_path (kSearchPath), and the session's own is emptied,
+// as pg_dump does, so that no function or operator the database's owner
+// created can stand in for a built-in one.  Then every later transaction
+// only reads, and so does the rest of this one: the set-up goes in front
+// of the session's first command, in the same message.  One statement:
+// its values are computed in order, the path read before it is emptied.
+inline constexpr char kSessionSetUp[] =
+    "SELECT pg_catalog.current_schemas(true), "
+    "pg_catalog.set_config('wkorvo32.search_path', pg_catalog.current_schemas(true)::pg_catalog.text, false), "
+    "pg_catalog.set_config('search_path', '', false), "
+    "pg_catalog.set_config('default_transaction_read_only', 'on', false), "
+    "pg_catalog.set_config('transaction_read_only', 'on', true), "
+    "pg_catalog.set_config('cursor_tuple_fraction', '1', false)";
+
+// The user's search path as the set-up kept it, for statements that go in
+// one message with the set-up and so cannot take it as a parameter.
+inline constexpr char kSearchPath[] =
+    "pg_catalog.current_setting('wkorvo32.search_path')::pg_catalog.name[]";
+
+// The first schema of the search path whose relations kListTables lists
+// (none: NULL): the one whose relations it names bare.
+inline constexpr char kCommonSchema[] =
+    "(SELECT n.oid FROM pg_catalog.unnest(pg_catalog.current_setting('wkorvo32.search_path')::pg_catalog.name[]) "
+    "WITH ORDINALITY AS s(name, pos) JOIN pg_catalog.pg_namespace n ON n.nspname OPERATOR(pg_catalog.=) s.name "
+    "WHERE n.nspname OPERATOR(pg_catalog.<>) 'information_schema' AND n.nspname OPERATOR(pg_catalog.!~) '^pg_' "
+    "ORDER BY s.pos LIMIT 1)";
+
 inline constexpr char kListDatabases[] =
     "SELECT datname FROM pg_catalog.pg_database WHERE datallowconn AND NOT datistemplate";
 
@@ -43,11 +73,12 @@ inline constexpr char kListTables[] =
     "AND c.relnamespace OPERATOR(pg_catalog.<>) ALL (ARRAY(SELECT n.oid FROM pg_catalog.pg_namespace n "
     "WHERE n.nspname OPERATOR(pg_catalog.=) 'information_schema' OR n.nspname OPERATOR(pg_catalog.~) '^pg_'))";
 
-// The placeholder of kListTables: the schema whose oid is left out.
+// The placeholder of kListTables: the schema whose oid is left out
+// (kCommonSchema).
 inline constexpr char kListTablesCommon[] = "$1::pg_catalog.oid";
 
 // What decides which listed names need their schema, for the search path
-// $1 (the user's; the session's own is empty): rows ('s', schema,
+// $1 (the user's, kSearchPath; the session's own is empty): rows ('s', schema,
 // position) for the schemas of the path that exist, ('r', name,
 // position) for each name of a relation of any kind in a schema of the
 // path but its last, with the first position that has it, and ('n',
@@ -122,6 +153,9 @@ inline constexpr char kListFields[] =
     "WHERE a.attrelid OPERATOR(pg_catalog.=) $1::pg_catalog.oid AND a.attnum OPERATOR(pg_catalog.>) 0 "
     "AND NOT a.attisdropped "
     "ORDER BY a.attnum";
+
+// The placeholder of kPathShadows: the user's search path.
+inline constexpr char kPathShadowsPath[] = "$1::pg_catalog.name[]";
 
 // The placeholder of kListFields: the relation's oid.
 inline constexpr char kListFieldsRelation[] = "$1::pg_catalog.oid";

@@ -5,5 +5,6 @@
 
 extern "C" __attribute__((visibility("default"))) korvo::Connection *korvo_connect_mariadb(
     const korvo::NetworkTarget &target) {
+    korvo::LentWaitWatch() = target.waits;
     return korvo::ConnectMariadb(target).release();
 }

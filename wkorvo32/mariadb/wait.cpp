@@ -17,6 +17,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A wait the user cancelled (front/wait_watch.h) is told to the library as
+// a time-out, which ends its command; the caller then fails with
+// "cancelled".
+thread_local bool waitCancelled = false;
+
+void EndIfCancelled() {
+    if (!waitCancelled) return;
+    waitCancelled = false;
+    FailCancelled();
+}
+
 // The events to pass on to the next _cont call: what the socket is ready
 // for, or MYSQL_WAIT_TIMEOUT once the library's own time-out or our
 // deadline has passed.
@@ -30,7 +41,13 @@ int Wait(MYSQL *mysql, int asked, Clock::time_point deadline) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
         if (left <= 0) return MYSQL_WAIT_TIMEOUT;
         auto socket = static_cast<std::intptr_t>(mysql_get_socket(mysql));
-        int happened = WaitOnSocket(socket, events, static_cast<int>(std::min<long long>(left, 60'000)));
+        int happened = 0;
+        try {
+            happened = WaitOnSocket(socket, events, static_cast<int>(std::min<long long>(left, 60'000)));
+        } catch (const Failure &) {
+            waitCancelled = true;
+            return MYSQL_WAIT_TIMEOUT;
+        }
         if (happened == 0) continue;
         // A socket gone bad is ready both ways: the next read or write
         // tells the library what happened.
@@ -60,6 +77,7 @@ int QueryWhileOpening(MYSQL *mysql, const char *sql) {
         }
         asked = mysql_real_query_cont(&failed, mysql, events);
     }
+    EndIfCancelled();
     return failed;
 }
 
@@ -75,6 +93,8 @@ MYSQL_RES *StoreWhileOpening(MYSQL *mysql) {
         }
         asked = mysql_store_result_cont(&result, mysql, events);
     }
+    if (waitCancelled && result != nullptr) mysql_free_result(result);
+    EndIfCancelled();
     return result;
 }
 
@@ -86,6 +106,7 @@ void ConnectWithin(MYSQL *mysql, const char *host, const char *user, const char 
     mysql_optionsv(mysql, MYSQL_OPT_NONBLOCK, 0);
     Clock::time_point deadline = Clock::now() + std::chrono::seconds(kConnectSeconds);
     openingDeadline = deadline;
+    waitCancelled = false;
     MYSQL *connected = nullptr;
     int asked = mysql_real_connect_start(&connected, mysql, host, user, password, nullptr, port, nullptr, 0);
     while (asked != 0) {
@@ -93,6 +114,7 @@ void ConnectWithin(MYSQL *mysql, const char *host, const char *user, const char 
         // Told of a time-out, the library ends the attempt itself.
         asked = mysql_real_connect_cont(&connected, mysql, events);
     }
+    EndIfCancelled();
     if (connected != nullptr) return;
     if (Clock::now() >= deadline)
         Fail("Can't connect to server on '" + std::string(host) + "': " + NoAnswerWithin(kConnectSeconds));

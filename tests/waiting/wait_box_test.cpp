@@ -5,6 +5,8 @@
 // The box names the server and what is awaited; Cancel fails the call
 // with "cancelled", the program shows its usual failure and goes on, and
 // the connection's socket is closed.  Quick calls show no box.
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "process.h"
 #include "program_names.h"
 #include "real_program_fixture.h"
+#include "scratch_directory.h"
 #include "silent_server.h"
 #include "use_figures.h"
 #include "wait_ids.h"
@@ -59,11 +62,21 @@ struct StalledConnect {
 struct ConnectCase {
     const char *name;
     Greeting greeting;
-    const char *scheme;
+    const char *scheme;     // "odbc": a connection string to psqlODBC
     bool refusedHostFirst;  // a closed port before the silent host
     const char *engine;
     const char *counted;    // " (2 of 2)", or ""
 };
+
+bool IsOdbc(const ConnectCase &c) { return std::string(c.scheme) == "odbc"; }
+
+// psqlODBC by the name Debian registers it under, for the driver manager.
+void RegisterOdbcDriver() {
+    static korvo_test::TempDirectory directory("korvo-wait-odbc");
+    std::ofstream(directory.Path("odbcinst.ini")) << "[PostgreSQL Unicode]\nDriver=psqlodbcw.so\n";
+    setenv("ODBCSYSINI", directory.path().c_str(), 1);
+    setenv("ODBCINI", directory.Path("odbc.ini").c_str(), 1);
+}
 
 void PrintTo(const ConnectCase &c, std::ostream *out) { *out << c.name; }
 
@@ -71,6 +84,11 @@ StalledConnect Stall(const ConnectCase &c) {
     StalledConnect stalled;
     stalled.server = std::make_unique<korvo_test::SilentServer>(c.greeting);
     stalled.host = Loopback(stalled.server->port());
+    if (IsOdbc(c)) {
+        RegisterOdbcDriver();
+        stalled.name = "odbc:DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=" + std::to_string(stalled.server->port());
+        return stalled;
+    }
     stalled.name = c.scheme;
     if (c.refusedHostFirst) stalled.name += Loopback(korvo_test::FreeLoopbackPort()) + ",";
     stalled.name += stalled.host;
@@ -83,6 +101,7 @@ const ConnectCase kConnectCases[] = {
     {"mariadb_silent_at_connect", Greeting::kNothing, "mariadb://", false, "MariaDB", ""},
     {"mariadb_silent_after_the_login", Greeting::kMariadbLogin, "mariadb://", false, "MariaDB", ""},
     {"mariadb_second_of_two_hosts_silent", Greeting::kNothing, "mariadb://", true, "MariaDB", " (2 of 2)"},
+    {"odbc_psqlodbc_silent_at_connect", Greeting::kNothing, "odbc", false, "ODBC", ""},
 };
 
 class WaitBoxTest : public RealProgramTest {
@@ -125,14 +144,23 @@ TEST_P(StalledConnectTest, the_box_names_the_host_and_cancel_fails_the_connect) 
     Exit();
     stalled.server.reset();
     EXPECT_EQ(box.caption, kWaitTitle);
-    EXPECT_EQ(box.server, stalled.host + " (" + c.engine + ")");
-    EXPECT_EQ(box.awaited, "Connecting to " + stalled.host + c.counted + "...");
+    if (IsOdbc(c)) {
+        // The driver, not the engine, knows the host.
+        EXPECT_EQ(box.server, "ODBC");
+        EXPECT_EQ(box.awaited, "Connecting...");
+    } else {
+        EXPECT_EQ(box.server, stalled.host + " (" + c.engine + ")");
+        EXPECT_EQ(box.awaited, "Connecting to " + stalled.host + c.counted + "...");
+    }
     EXPECT_EQ(box.owner, kConnectTitle);
     EXPECT_TRUE(box.cancelFocused);
     EXPECT_EQ(failure, kCancelled);
     EXPECT_EQ(afterwards, kConnectTitle);
     EXPECT_EQ(boxesLeft, "");
-    EXPECT_EQ(reliability::OpenDescriptors(), descriptors) << "the cancelled connection's socket is closed";
+    // An ODBC call past its bound is left to the driver, which closes its
+    // socket when it returns, on its own thread.
+    if (!IsOdbc(c))
+        EXPECT_EQ(reliability::OpenDescriptors(), descriptors) << "the cancelled connection's socket is closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, StalledConnectTest, ::testing::ValuesIn(kConnectCases),

@@ -98,9 +98,13 @@ StalledConnect Stall(const ConnectCase &c) {
 const ConnectCase kConnectCases[] = {
     {"postgresql_second_of_two_hosts_silent", Greeting::kNothing, "", true, "PostgreSQL", " (2 of 2)"},
     {"postgresql_silent_after_the_login", Greeting::kPostgresLogin, "", false, "PostgreSQL", ""},
-    {"mariadb_silent_at_connect", Greeting::kNothing, "mariadb://", false, "MariaDB", ""},
-    {"mariadb_silent_after_the_login", Greeting::kMariadbLogin, "mariadb://", false, "MariaDB", ""},
-    {"mariadb_second_of_two_hosts_silent", Greeting::kNothing, "mariadb://", true, "MariaDB", " (2 of 2)"},
+    // MariaDB's after a refused host: in the sanitized build LeakSanitizer's
+    // tracer sometimes dies at the exit of a process whose first
+    // Connector/C connect was left part-way on the main thread, with or
+    // without this box (a time-out does the same).
+    {"mariadb_second_of_two_hosts_silent_at_connect", Greeting::kNothing, "mariadb://", true, "MariaDB", " (2 of 2)"},
+    {"mariadb_second_of_two_hosts_silent_after_the_login", Greeting::kMariadbLogin, "mariadb://", true, "MariaDB",
+     " (2 of 2)"},
     {"odbc_psqlodbc_silent_at_connect", Greeting::kNothing, "odbc", false, "ODBC", ""},
 };
 

@@ -43,7 +43,11 @@ int Wait(MYSQL *mysql, int asked, Clock::time_point deadline) {
         auto socket = static_cast<std::intptr_t>(mysql_get_socket(mysql));
         int happened = 0;
         try {
-            happened = WaitOnSocket(socket, events, static_cast<int>(std::min<long long>(left, 60'000)));
+            // The socket stays as it is: told of a time-out, the library
+            // ends the command and the connection itself.
+            happened = WaitInSlices(
+                static_cast<int>(std::min<long long>(left, 60'000)),
+                [&](int slice) { return PollSocket(socket, events, slice); }, [] {});
         } catch (const Failure &) {
             waitCancelled = true;
             return MYSQL_WAIT_TIMEOUT;

@@ -163,8 +163,9 @@ TEST_P(StalledConnectTest, the_box_names_the_host_and_cancel_fails_the_connect) 
     EXPECT_EQ(boxesLeft, "");
     // An ODBC call past its bound is left to the driver, which closes its
     // socket when it returns, on its own thread.
-    if (!IsOdbc(c))
+    if (!IsOdbc(c)) {
         EXPECT_EQ(reliability::OpenDescriptors(), descriptors) << "the cancelled connection's socket is closed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, StalledConnectTest, ::testing::ValuesIn(kConnectCases),

@@ -110,6 +110,10 @@ const ConnectCase kConnectCases[] = {
 
 class WaitBoxTest : public RealProgramTest {
 protected:
+    void SetUp() override {
+        RealProgramTest::SetUp();
+        setenv("WKORVO32_WAIT_BOX_MS", "1000", 1);  // the library's own
+    }
     static void Connect() {
         w32::robot::Menu("Database", "Connect...");
         w32::robot::Key("Return");
@@ -285,7 +289,7 @@ TEST_F(WaitBoxProcessTest, a_script_presses_cancel) {
     std::string script = "menu \"Database\" \"Connect...\"\nkey Return\ndump \"" + waiting +
                          "\"\nsnapshot \"" + TestPath("waiting.png") + "\"\nclick-control 2\ndump \"" + failed +
                          "\"\nkey Return\nkey Escape\nmenu \"Database\" \"Exit\"\n";
-    reliability::Outcome outcome = RunProgram(script, windir);
+    reliability::Outcome outcome = RunProgram(script, windir, "WKORVO32_WAIT_BOX_MS=1000");
     EXPECT_EQ(outcome.status, 0) << outcome.stderrText;
     std::string shown = reliability::ReadFile(waiting);
     EXPECT_NE(shown.find("text=\"Waiting for the Server\""), std::string::npos) << shown;

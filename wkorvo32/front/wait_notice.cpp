@@ -4,6 +4,7 @@
 #include "front/wait_notice.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -70,10 +71,21 @@ void CloseBox() {
     call.box = nullptr;
 }
 
+// WKORVO32_WAIT_BOX_MS sets another quiet time, for tests only: those that
+// drive the program step by step on a loaded machine, where a real
+// server may be slow enough for the box, which would then take their steps.
+int QuietMilliseconds() {
+    const char *asked = std::getenv("WKORVO32_WAIT_BOX_MS");
+    if (asked == nullptr || *asked == '\0') return kQuietMilliseconds;
+    char *end = nullptr;
+    long n = std::strtol(asked, &end, 10);
+    return *end == '\0' && n > 0 && n <= 3'600'000 ? int(n) : kQuietMilliseconds;
+}
+
 int SliceMs(int wanted) {
     if (!call.active || call.noBox || registeredBox.open == nullptr) return wanted;
     if (call.cancelled || call.box != nullptr) return kSliceWithBox;
-    return std::min(wanted, std::max(1, kQuietMilliseconds - call.waitedMs));
+    return std::min(wanted, std::max(1, QuietMilliseconds() - call.waitedMs));
 }
 
 bool Waited(int waitedMs) {
@@ -81,7 +93,7 @@ bool Waited(int waitedMs) {
     call.waitedMs += waitedMs;
     if (call.cancelled) return true;
     if (call.box == nullptr) {
-        if (call.noBox || call.waitedMs < kQuietMilliseconds || registeredBox.open == nullptr) return false;
+        if (call.noBox || registeredBox.open == nullptr || call.waitedMs < QuietMilliseconds()) return false;
         call.box = registeredBox.open(call.server.c_str(), AwaitedText().c_str());
         if (call.box == nullptr) {
             call.noBox = true;

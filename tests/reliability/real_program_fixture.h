@@ -26,6 +26,10 @@ protected:
         windowsDirectory = TestPath("windir");
         reliability::FreshDirectory(windowsDirectory);
         setenv("WINDIR", windowsDirectory.c_str(), 1);
+        // The library's wait box would take the next step where a real
+        // server is slow on a loaded machine: only the box's own tests
+        // show it (tests/waiting/).
+        setenv("WKORVO32_WAIT_BOX_MS", "600000", 1);
         w32::ResetLayer();
         std::memset(&ConnectionState, 0, sizeof ConnectionState);
         appInstance = nullptr;

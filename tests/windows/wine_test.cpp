@@ -23,6 +23,7 @@
 #include "postgres_server.h"
 #include "schema_sheet.h"
 #include "screen_image.h"
+#include "silent_server.h"
 #include "wine_session.h"
 
 namespace {
@@ -698,6 +699,42 @@ TEST_F(OnWineLogin, cancel_in_the_login_dialog_says_no_password_was_given) {
     EXPECT_NE(session->ProgramLog().find("MSGBOX_OnInit L\"no password was given\""),
               std::string::npos)
         << session->ProgramLog();
+    ASSERT_TRUE(session->Press("Return"));
+    ASSERT_TRUE(session->Press("Escape"));
+    ASSERT_TRUE(session->Press("F10 Down x"));
+    EXPECT_EQ(session->WaitForExit(20), 0) << session->ProgramLog();
+}
+
+namespace {
+
+// A host that accepts and says nothing: WKORVO32.DLL shows its wait box
+// after a second, as the Linux library does.
+class OnWineSilentHost : public OnWine {
+protected:
+    void SetUp() override {
+        Prepare();
+        if (IsSkipped() || HasFatalFailure()) return;
+        silent = std::make_unique<korvo_test::SilentServer>(korvo_test::SilentServer::Greeting::kNothing);
+        UseProfile(Profile(HostPort(silent->port()), "korvo"));
+        ASSERT_TRUE(session->Launch(kWindowsExe)) << "no main window; Wine said:\n" << session->ProgramLog();
+    }
+    std::unique_ptr<korvo_test::SilentServer> silent;
+};
+
+}  // namespace
+
+// Escape in the wait box cancels the Connect before its 10 s time-out
+// (which would say "did not answer"), and the program shows "cancelled"
+// and goes on.
+TEST_F(OnWineSilentHost, escape_in_the_wait_box_cancels_the_connect) {
+    ASSERT_TRUE(session->Press("F10 Down c"));
+    ASSERT_TRUE(session->Send("Return"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the box is up after 1 s
+    ScreenImage waiting = session->Screenshot();
+    std::ofstream(WORK_DIR "/wine-wait-box.rgb", std::ios::binary)
+        .write(reinterpret_cast<const char *>(waiting.rgb.data()), std::streamsize(waiting.rgb.size()));
+    ASSERT_TRUE(session->Press("Escape"));
+    EXPECT_NE(session->ProgramLog().find("MSGBOX_OnInit L\"cancelled\""), std::string::npos) << session->ProgramLog();
     ASSERT_TRUE(session->Press("Return"));
     ASSERT_TRUE(session->Press("Escape"));
     ASSERT_TRUE(session->Press("F10 Down x"));

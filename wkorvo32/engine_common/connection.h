@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine_common/login.h"
+#include "engine_common/wait_watch.h"
 
 namespace korvo {
 
@@ -92,6 +93,8 @@ struct NetworkTarget {
     std::shared_ptr<Secret> password;
     // Asks the user for a password the server wants; null: nobody to ask.
     LoginPrompt login = nullptr;
+    // The library's watch on long waits, for a module to take (wait_watch.h).
+    const WaitWatch *waits = nullptr;
 };
 
 // "host:port", with brackets around an IPv6 address.

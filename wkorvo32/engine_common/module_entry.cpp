@@ -10,5 +10,7 @@ std::unique_ptr<Connection> Connect(const Target &target);
 }
 
 extern "C" __attribute__((visibility("default"))) korvo::Connection *korvo_connect(const korvo::Target &target) {
+    // The library's watch on long waits, which a module has no other way to.
+    if (auto *network = std::get_if<korvo::NetworkTarget>(&target)) korvo::LentWaitWatch() = network->waits;
     return korvo::KORVO_ENGINE::Connect(target).release();
 }

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "engine_common/wait_watch.h"
+
 namespace korvo {
 
 enum SocketEvent : int {
@@ -24,11 +26,8 @@ enum SocketEvent : int {
     kSocketError = 8,     // hung up or failed: only ever reported
 };
 
-// Waits up to `milliseconds` for one of `events` on the socket.  Returns
-// the events that happened; 0 when none did in that time (or the wait was
-// interrupted: the caller looks at its deadline and waits again), and
-// kSocketError when the socket cannot be waited on at all.
-inline int WaitOnSocket(std::intptr_t socket, int events, int milliseconds) {
+// One wait of the system's on the socket, as WaitOnSocket below.
+inline int PollSocket(std::intptr_t socket, int events, int milliseconds) {
 #ifdef _WIN32
     auto handle = static_cast<SOCKET>(socket);
     fd_set reads, writes, faults;
@@ -65,6 +64,19 @@ inline void ShutDownSocket(std::intptr_t socket) {
 #else
     shutdown(static_cast<int>(socket), SHUT_RDWR);
 #endif
+}
+
+// Waits up to `milliseconds` for one of `events` on the socket.  Returns
+// the events that happened; 0 when none did in that time (or the wait was
+// interrupted: the caller looks at its deadline and waits again), and
+// kSocketError when the socket cannot be waited on at all.  A long wait
+// shows the library's box (wait_watch.h); when the user cancels it, the
+// socket is shut down, so that the engine's library sees the connection
+// end, and the wait fails with kWaitCancelled.
+inline int WaitOnSocket(std::intptr_t socket, int events, int milliseconds) {
+    return WaitInSlices(
+        milliseconds, [&](int slice) { return PollSocket(socket, events, slice); },
+        [&] { ShutDownSocket(socket); });
 }
 
 }  // namespace korvo

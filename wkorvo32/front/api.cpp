@@ -16,6 +16,7 @@
 #include "front/result.h"
 #include "front/server_name.h"
 #include "front/text_cut.h"
+#include "front/wait_notice.h"
 #include "wkorvo32.h"
 
 namespace korvo {
@@ -67,9 +68,11 @@ std::unique_ptr<Connection> Open(const std::string &serverName) {
     if (auto *network = std::get_if<NetworkTarget>(&name.target)) {
         ApplyProfile(*network);
         DropRepeatedHosts(*network);
-        network->login = LoginDialog();
+        network->login = WatchedLoginDialog();
+        network->waits = FrontWaitWatch();
     }
     const Engine &engine = *name.engine;
+    ConnectingThrough(engine.description->name);
     if (engine.connect != nullptr) return engine.connect(name.target);
     return ConnectThroughModule(engine, name.target);
 }
@@ -107,17 +110,21 @@ void CheckListingBounds(const KorvoResult &result) {
         Fail("the listing was cut at " + std::to_string(result.listed) + " names");
 }
 
-ResultHandle NewResult(std::unique_ptr<NameStream> names) {
+ResultHandle NewResult(std::unique_ptr<NameStream> names, Awaited awaited, int connection) {
     auto *result = new KorvoResult;
     result->names = std::move(names);
     result->nameBound = ListedNamesBound();
+    result->awaited = awaited;
+    result->server = ServerOf(connection);
     return result;
 }
 
-ResultHandle NewResult(std::unique_ptr<FieldStream> fields, const std::string &table) {
+ResultHandle NewResult(std::unique_ptr<FieldStream> fields, const std::string &table, int connection) {
     auto *result = new KorvoResult;
     result->fields = std::move(fields);
     result->tableName = std::string(CutAtCharBoundary(table, kMaxNameBytes));
+    result->awaited = Awaited::kFields;
+    result->server = ServerOf(connection);
     return result;
 }
 
@@ -182,12 +189,19 @@ using namespace korvo;
 extern "C" {
 
 WKORVO_API int ConnectServer(const char *server) {
-    return Guarded(-1, [&] { return AddConnection(Open(Required(server, "server name"))); });
+    return Guarded(-1, [&] {
+        WatchedCall call(Awaited::kConnect, "");
+        int handle = AddConnection(Open(Required(server, "server name")));
+        NoteServerOf(handle);
+        return handle;
+    });
 }
 
 WKORVO_API int CloseServer(int connection) {
     return Guarded(-1, [&] {
+        WatchedCall call(Awaited::kNothing, ServerOf(connection));
         RemoveConnection(connection);
+        ForgetServerOf(connection);
         return 0;
     });
 }
@@ -195,19 +209,30 @@ WKORVO_API int CloseServer(int connection) {
 WKORVO_API int SelectDatabase(int connection, const char *database) {
     return Guarded(-1, [&] {
         Connection &open = FindConnection(connection);
-        open.SelectDatabase(Required(database, "database name"));
+        WatchedCall call(Awaited::kDatabase, ServerOf(connection), Required(database, "database name"));
+        open.SelectDatabase(database);
         return 0;
     });
 }
 
 WKORVO_API ResultHandle ListDatabases(int connection) {
     StartListing();
-    return Guarded(ResultHandle(nullptr), [&] { return NewResult(FindConnection(connection).ListDatabases()); });
+    return Guarded(ResultHandle(nullptr), [&] {
+        WatchedCall call(Awaited::kDatabases, ServerOf(connection));
+        ResultHandle result = NewResult(FindConnection(connection).ListDatabases(), Awaited::kDatabases, connection);
+        call.ListingGoesOn();
+        return result;
+    });
 }
 
 WKORVO_API ResultHandle ListTables(int connection) {
     StartListing();
-    return Guarded(ResultHandle(nullptr), [&] { return NewResult(FindConnection(connection).ListTables()); });
+    return Guarded(ResultHandle(nullptr), [&] {
+        WatchedCall call(Awaited::kTables, ServerOf(connection));
+        ResultHandle result = NewResult(FindConnection(connection).ListTables(), Awaited::kTables, connection);
+        call.ListingGoesOn();
+        return result;
+    });
 }
 
 WKORVO_API ResultHandle ListFields(int connection, const char *table) {
@@ -215,7 +240,10 @@ WKORVO_API ResultHandle ListFields(int connection, const char *table) {
     return Guarded(ResultHandle(nullptr), [&] {
         Connection &open = FindConnection(connection);
         std::string name = Required(table, "table name");
-        return NewResult(open.ListFields(ResolveCutName(open, name)), name);
+        WatchedCall call(Awaited::kFields, ServerOf(connection), name);
+        ResultHandle result = NewResult(open.ListFields(ResolveCutName(open, name)), name, connection);
+        call.ListingGoesOn();
+        return result;
     });
 }
 
@@ -223,6 +251,8 @@ WKORVO_API Row FetchRow(ResultHandle result) {
     if (result == nullptr || result->ended) return nullptr;
     return Guarded(Row(nullptr), [&]() -> Row {
         if (!result->names) Fail("the result holds fields, not rows");
+        WatchedCall call(result->awaited, result->server);
+        CountListed(result->listed);
         if (!Advance(*result, [&] {
                 if (!result->names->Next(result->name)) return false;
                 RefuseNul(result->name);
@@ -233,6 +263,7 @@ WKORVO_API Row FetchRow(ResultHandle result) {
         ++result->listed;
         result->name.resize(CutAtCharBoundary(result->name, kMaxNameBytes).size());
         result->row[0] = result->name.data();
+        call.ListingGoesOn();
         return result->row;
     });
 }
@@ -241,6 +272,8 @@ WKORVO_API FieldInfo *FetchField(ResultHandle result) {
     if (result == nullptr || result->ended) return nullptr;
     return Guarded(static_cast<FieldInfo *>(nullptr), [&]() -> FieldInfo * {
         if (!result->fields) Fail("the result holds rows, not fields");
+        WatchedCall call(result->awaited, result->server, result->tableName);
+        CountListed(result->listed);
         if (!Advance(*result, [&] {
                 if (!result->fields->Next(result->record)) return false;
                 RefuseNul(result->record.name);
@@ -254,6 +287,8 @@ WKORVO_API FieldInfo *FetchField(ResultHandle result) {
         result->info.type = record.type;
         result->info.length = record.length;
         result->info.flags = record.flags;
+        ++result->listed;
+        call.ListingGoesOn();
         return &result->info;
     });
 }
@@ -262,6 +297,7 @@ WKORVO_API int FreeResult(ResultHandle result) {
     // Destroying a stream may talk to the engine (closing a cursor); a
     // failure there must not escape either.
     return Guarded(0, [&] {
+        WatchedCall call(Awaited::kNothing, result != nullptr ? result->server : std::string());
         delete result;
         return 0;
     });

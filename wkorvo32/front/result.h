@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine_common/connection.h"
+#include "front/wait_notice.h"
 #include "wkorvo32.h"
 
 struct KorvoResult {
@@ -15,10 +16,14 @@ struct KorvoResult {
     std::unique_ptr<korvo::FieldStream> fields;
     bool ended = false;
 
-    // How far a listing of names has come, for its bounds (api.cpp).
+    // How far a listing has come, for its bounds (api.cpp) and the wait box.
     size_t listed = 0;
     size_t nameBound = 0;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+
+    // What the wait box says while the listing waits (front/wait_notice.h).
+    korvo::Awaited awaited = korvo::Awaited::kNothing;
+    std::string server;
 
     std::string name;
     char *row[2] = {nullptr, nullptr};

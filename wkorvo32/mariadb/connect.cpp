@@ -184,17 +184,25 @@ std::unique_ptr<Connection> Connect(const Target &server) {
     login.prompt = target.login;
     login.password = target.password;
     login.user = target.user;
-    if (target.hosts.size() == 1)
+    auto shownHost = [&](const NetworkHost &host) {
+        NetworkHost shown{host.host, host.port.empty() ? target.port : host.port};
+        if (shown.port.empty()) shown.port = std::to_string(kDefaultPort);
+        return shown;
+    };
+    int count = int(target.hosts.size());
+    if (count == 1) {
+        TellConnecting(HostLabel(shownHost(target.hosts[0])).c_str(), 1, 1);
         return std::make_unique<MariadbConnection>(OpenSession(target, target.hosts[0], login));
+    }
     std::vector<HostFailure> failures;
     const auto start = std::chrono::steady_clock::now();
     for (const NetworkHost &host : target.hosts) {
-        NetworkHost shown{host.host, host.port.empty() ? target.port : host.port};
-        if (shown.port.empty()) shown.port = std::to_string(kDefaultPort);
+        NetworkHost shown = shownHost(host);
         if (!AnotherHostFits(start + login.asking, kConnectSeconds)) {
             failures.push_back({HostLabel(shown), kHostNotTried});
             continue;
         }
+        TellConnecting(HostLabel(shown).c_str(), int(&host - target.hosts.data()) + 1, count);
         try {
             return std::make_unique<MariadbConnection>(OpenSession(target, host, login));
         } catch (const Failure &failure) {

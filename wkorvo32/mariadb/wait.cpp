@@ -18,6 +18,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A wait the user cancelled (engine_common/wait_watch.h) is told to the
+// library as a time-out, which ends its command; the caller then fails
+// with "cancelled".
+thread_local bool waitCancelled = false;
+
+void EndIfCancelled() {
+    if (!waitCancelled) return;
+    waitCancelled = false;
+    FailCancelled();
+}
+
 // The events to pass on to the next _cont call: what the socket is ready
 // for, or MYSQL_WAIT_TIMEOUT once the library's own time-out or our
 // deadline has passed.
@@ -27,13 +38,28 @@ int Wait(MYSQL *mysql, int asked, Clock::time_point deadline) {
     Clock::time_point until = deadline;
     if (asked & MYSQL_WAIT_TIMEOUT)
         until = std::min(until, Clock::now() + std::chrono::milliseconds(mysql_get_timeout_value_ms(mysql)));
-    int happened = WaitUntil(static_cast<std::intptr_t>(mysql_get_socket(mysql)), events, until);
-    if (happened == 0) return MYSQL_WAIT_TIMEOUT;
-    // A socket gone bad is ready both ways: the next read or write tells
-    // the library what happened.
-    return ((happened & (kSocketRead | kSocketError)) ? MYSQL_WAIT_READ : 0) |
-           ((happened & (kSocketWrite | kSocketError)) ? MYSQL_WAIT_WRITE : 0) |
-           ((happened & kSocketPriority) ? MYSQL_WAIT_EXCEPT : 0);
+    for (;;) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) return MYSQL_WAIT_TIMEOUT;
+        auto socket = static_cast<std::intptr_t>(mysql_get_socket(mysql));
+        int happened = 0;
+        try {
+            // The socket stays as it is: told of a time-out, the library
+            // ends the command and the connection itself.
+            happened = WaitInSlices(
+                static_cast<int>(std::min<long long>(left, 60'000)),
+                [&](int slice) { return PollSocket(socket, events, slice); }, [] {});
+        } catch (const Failure &) {
+            waitCancelled = true;
+            return MYSQL_WAIT_TIMEOUT;
+        }
+        if (happened == 0) continue;
+        // A socket gone bad is ready both ways: the next read or write
+        // tells the library what happened.
+        return ((happened & (kSocketRead | kSocketError)) ? MYSQL_WAIT_READ : 0) |
+               ((happened & (kSocketWrite | kSocketError)) ? MYSQL_WAIT_WRITE : 0) |
+               ((happened & kSocketPriority) ? MYSQL_WAIT_EXCEPT : 0);
+    }
 }
 
 // The deadline of the connect last made on this thread, which the
@@ -56,6 +82,7 @@ int QueryWhileOpening(MYSQL *mysql, const char *sql) {
         }
         asked = mysql_real_query_cont(&failed, mysql, events);
     }
+    EndIfCancelled();
     return failed;
 }
 
@@ -71,6 +98,8 @@ MYSQL_RES *StoreWhileOpening(MYSQL *mysql) {
         }
         asked = mysql_store_result_cont(&result, mysql, events);
     }
+    if (waitCancelled && result != nullptr) mysql_free_result(result);
+    EndIfCancelled();
     return result;
 }
 
@@ -92,6 +121,7 @@ void ConnectWithin(MYSQL *mysql, const char *host, const char *user, const char 
     mysql_optionsv(mysql, MYSQL_OPT_NONBLOCK, 0);
     Clock::time_point deadline = Clock::now() + std::chrono::seconds(kConnectSeconds);
     openingDeadline = deadline;
+    waitCancelled = false;
     MYSQL *connected = nullptr;
     // Several statements in one query: the session's set-up is one round
     // trip.  Only the library's own constant texts go as queries; names go
@@ -103,6 +133,7 @@ void ConnectWithin(MYSQL *mysql, const char *host, const char *user, const char 
         // Told of a time-out, the library ends the attempt itself.
         asked = mysql_real_connect_cont(&connected, mysql, events);
     }
+    EndIfCancelled();
     if (connected != nullptr) return;
     if (Clock::now() >= deadline)
         Fail("Can't connect to server on '" + std::string(host) + "': " + NoAnswerWithin(kConnectSeconds));

@@ -92,8 +92,14 @@ void CallThread::Run(const std::function<void()> &job, int seconds) {
     state_->done = false;
     state_->failure = nullptr;
     state_->changed.notify_all();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    if (!state_->changed.wait_until(hold, deadline, [&] { return state_->done; })) {
+    // In the wait box's slices (engine_common/wait_watch.h); a cancelled call is
+    // left to the driver as one past the bound is.
+    auto slice = [&](int milliseconds) {
+        return state_->changed.wait_for(hold, std::chrono::milliseconds(milliseconds), [&] { return state_->done; })
+                   ? 1
+                   : 0;
+    };
+    if (WaitInSlices(seconds * 1000, slice, [&] { state_->abandoned = true; }) == 0) {
         state_->abandoned = true;
         Fail(NoAnswerWithin(seconds));
     }

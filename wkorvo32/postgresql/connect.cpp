@@ -257,7 +257,10 @@ SessionPtr OpenFirstOf(std::vector<Attempt> attempts, LoginState &login) {
     bool preferStandby = wanted == "prefer-standby";
     for (Attempt &attempt : attempts)
         Set(attempt.parameters, "target_session_attrs", preferStandby ? "any" : wanted);
-    if (attempts.size() == 1) return LogIn(attempts[0].parameters, login);
+    if (attempts.size() == 1) {
+        TellConnecting(attempts[0].label.c_str(), 1, 1);
+        return LogIn(attempts[0].parameters, login);
+    }
 
     std::vector<HostFailure> failures;
     SessionPtr fallback;
@@ -267,6 +270,7 @@ SessionPtr OpenFirstOf(std::vector<Attempt> attempts, LoginState &login) {
             failures.push_back({attempt.label, kHostNotTried});
             continue;
         }
+        TellConnecting(attempt.label.c_str(), int(&attempt - attempts.data()) + 1, int(attempts.size()));
         try {
             SessionPtr session = LogIn(attempt.parameters, login);
             if (!preferStandby || InHotStandby(*session)) return session;

@@ -313,7 +313,8 @@ TEST(engine, a_server_stopped_during_a_listing_ends_it_with_a_text) {
     // that the listing needs it after it has stopped: more than the first
     // batch and the one asked for ahead of it (a cursor read in batches),
     // and, in long names, more than the connection holds on its way (some
-    // 200 KB on a unix socket: a listing the server streams).
+    // 200 KB on a unix socket; a listing the server streams goes through
+    // a connection that passes on no more than 64 KB of it).
     const int views = 6000;
     Engine().CreateDatabase("korvo_many");
     std::string sql;

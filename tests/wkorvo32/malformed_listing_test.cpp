@@ -117,5 +117,28 @@ TEST(wkorvo32, a_listing_of_overlong_names_is_cut_at_its_bytes_bound) {
     EXPECT_EQ(CloseServer(connection), 0);
 }
 
+// A server that streams names without end: the listing stops at its bound
+// on names (made small for the test), keeping those before it, and freeing
+// it and closing the connection come back.
+TEST(wkorvo32, a_listing_without_end_is_cut_at_its_names_bound) {
+    FakePostgresServer server({"alpha\t", "beta\t"}, true);
+    int connection = ConnectServer(("127.0.0.1:" + std::to_string(server.port())).c_str());
+    ASSERT_GE(connection, 0) << ErrorText();
+    setenv("WKORVO32_LISTED_NAMES", "100000", 1);
+    ResultHandle result = ListTables(connection);
+    unsetenv("WKORVO32_LISTED_NAMES");
+    ASSERT_NE(result, nullptr) << ErrorText();
+    size_t listed = 0;
+    while (Row row = FetchRow(result)) listed += std::string(row[0]) == (listed % 2 == 0 ? "alpha" : "beta");
+    EXPECT_EQ(ErrorText(), "the listing was cut at 100000 names");
+    EXPECT_EQ(listed, 100000u);
+    // The rest is read off for 10 s; the server still sending then loses
+    // the connection, and the next command fails at once.
+    EXPECT_EQ(FreeResult(result), 0);
+    EXPECT_EQ(ListDatabases(connection), nullptr);
+    EXPECT_EQ(ErrorText(), "no connection to the server");
+    EXPECT_EQ(CloseServer(connection), 0);
+}
+
 }  // namespace
 }  // namespace korvo_test

@@ -18,7 +18,10 @@ std::string Shown(std::string_view text) {
         length = 40;
         while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
     }
-    return "\"" + std::string(text.substr(0, length)) + "\"";
+    std::string shown(1, '"');
+    shown.append(text.data(), length);
+    shown += '"';
+    return shown;
 }
 
 // A count of characters or digits: NULL where the type has none.

@@ -97,7 +97,8 @@ size_t ViewChainLength(sqlite3 *db, const std::string &table) {
     std::vector<char> state(texts.size(), kNew);
     std::vector<std::pair<size_t, size_t>> walk{{asked->second, 0}};
     while (!walk.empty()) {
-        auto &[view, next] = walk.back();
+        const size_t view = walk.back().first;
+        size_t &next = walk.back().second;  // until the walk grows
         if (!read[view]) {
             read[view] = true;
             state[view] = kOpen;

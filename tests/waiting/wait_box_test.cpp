@@ -181,7 +181,7 @@ TEST_F(WaitBoxTest, a_stalled_listing_counts_what_came_and_cancel_keeps_it) {
     std::vector<std::string> rows;
     for (int i = 0; i < 1500; ++i) rows.push_back("db_" + std::to_string(10000 + i));
     int descriptors = reliability::OpenDescriptors();
-    auto fake = std::make_unique<korvo_test::FakePostgresServer>(rows, true);
+    auto fake = std::make_unique<korvo_test::FakePostgresServer>(rows, korvo_test::FakePostgresServer::CopyTail::kStalls);
     std::string host = Loopback(fake->port());
     ProposeServer(host);
     BoxShown box;

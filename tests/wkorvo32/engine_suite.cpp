@@ -212,6 +212,31 @@ TEST(engine, a_listing_beyond_the_names_bound_is_cut_there_with_a_text) {
     EXPECT_EQ(FetchNames(ListTables(session.handle())), whole);
 }
 
+// The bound on a field listing, made small for the test in the same way:
+// a table of as many fields as the bound is whole; one of more is cut
+// there, after the fields before the cut.
+TEST(engine, a_field_listing_beyond_the_fields_bound_is_cut_there_with_a_text) {
+    RunSql("CREATE TABLE wide_5 (f1 INTEGER, f2 INTEGER, f3 INTEGER, f4 INTEGER, f5 INTEGER)");
+    Session session;
+    std::vector<Field> whole = FetchFields(ListFields(session.handle(), "wide_5"));
+    ASSERT_EQ(whole.size(), 5u) << ErrorText();
+    struct Bound {
+        size_t fields;
+        std::string text;
+    } bounds[] = {{5, ""}, {3, "the field listing was cut at 3 fields"}};
+    for (const Bound &b : bounds) {
+        setenv("WKORVO32_LISTED_FIELDS", std::to_string(b.fields).c_str(), 1);
+        std::vector<Field> listed = FetchFields(ListFields(session.handle(), "wide_5"));
+        std::string text = ErrorText();
+        unsetenv("WKORVO32_LISTED_FIELDS");
+        EXPECT_EQ(listed, std::vector<Field>(whole.begin(), whole.begin() + long(b.fields))) << b.fields;
+        EXPECT_EQ(text, b.text) << b.fields;
+    }
+    // The session goes on: the next listings are whole.
+    EXPECT_EQ(FetchFields(ListFields(session.handle(), "wide_5")), whole);
+    EXPECT_TRUE(Contains(FetchNames(ListTables(session.handle())), Engine().ListedName("wide_5"))) << ErrorText();
+}
+
 TEST(engine, unknown_table_fails_with_the_engine_text) {
     Session session;
     EXPECT_EQ(ListFields(session.handle(), "no_such_table"), nullptr);
@@ -313,7 +338,8 @@ TEST(engine, a_server_stopped_during_a_listing_ends_it_with_a_text) {
     // that the listing needs it after it has stopped: more than the first
     // batch and the one asked for ahead of it (a cursor read in batches),
     // and, in long names, more than the connection holds on its way (some
-    // 200 KB on a unix socket: a listing the server streams).
+    // 200 KB on a unix socket; a listing the server streams goes through
+    // a connection that passes on no more than 64 KB of it).
     const int views = 6000;
     Engine().CreateDatabase("korvo_many");
     std::string sql;

@@ -4,6 +4,7 @@
 // holds a NUL byte is refused rather than cut there.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,63 @@ INSTANTIATE_TEST_SUITE_P(wkorvo32, malformed_listing, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<MalformedCase> &info) {
                              return CaseName(info.param.description);
                          });
+
+// Names far longer than any server allows: the listing stops at its bound
+// on the bytes of names, made small for the test, keeping the names before
+// it, each cut to 99 bytes as every listed name is.
+TEST(wkorvo32, a_listing_of_overlong_names_is_cut_at_its_bytes_bound) {
+    std::vector<std::string> rows;
+    for (char c = 'a'; c <= 'e'; ++c) rows.push_back(std::string(100'000, c) + "\t");
+    FakePostgresServer server(rows);
+    int connection = ConnectServer(("127.0.0.1:" + std::to_string(server.port())).c_str());
+    ASSERT_GE(connection, 0) << ErrorText();
+    struct Bound {
+        const char *bytes;
+        std::vector<std::string> listed;
+        std::string error;
+    } bounds[] = {
+        {"250000", {std::string(99, 'a'), std::string(99, 'b')}, "the listing was cut at 2 names"},
+        {"500000",
+         {std::string(99, 'a'), std::string(99, 'b'), std::string(99, 'c'), std::string(99, 'd'),
+          std::string(99, 'e')},
+         ""},
+    };
+    for (const Bound &b : bounds) {
+        setenv("WKORVO32_LISTED_BYTES", b.bytes, 1);
+        ResultHandle result = ListTables(connection);
+        unsetenv("WKORVO32_LISTED_BYTES");
+        ASSERT_NE(result, nullptr) << ErrorText();
+        std::vector<std::string> listed;
+        while (Row row = FetchRow(result)) listed.emplace_back(row[0]);
+        EXPECT_EQ(ErrorText(), b.error) << b.bytes;
+        EXPECT_EQ(listed, b.listed) << b.bytes;
+        EXPECT_EQ(FreeResult(result), 0);
+    }
+    EXPECT_EQ(CloseServer(connection), 0);
+}
+
+// A server that streams names without end: the listing stops at its bound
+// on names (made small for the test), keeping those before it, and freeing
+// it and closing the connection come back.
+TEST(wkorvo32, a_listing_without_end_is_cut_at_its_names_bound) {
+    FakePostgresServer server({"alpha\t", "beta\t"}, FakePostgresServer::CopyTail::kEndless);
+    int connection = ConnectServer(("127.0.0.1:" + std::to_string(server.port())).c_str());
+    ASSERT_GE(connection, 0) << ErrorText();
+    setenv("WKORVO32_LISTED_NAMES", "100000", 1);
+    ResultHandle result = ListTables(connection);
+    unsetenv("WKORVO32_LISTED_NAMES");
+    ASSERT_NE(result, nullptr) << ErrorText();
+    size_t listed = 0;
+    while (Row row = FetchRow(result)) listed += std::string(row[0]) == (listed % 2 == 0 ? "alpha" : "beta");
+    EXPECT_EQ(ErrorText(), "the listing was cut at 100000 names");
+    EXPECT_EQ(listed, 100000u);
+    // The rest is read off for 10 s; the server still sending then loses
+    // the connection, and the next command fails at once.
+    EXPECT_EQ(FreeResult(result), 0);
+    EXPECT_EQ(ListDatabases(connection), nullptr);
+    EXPECT_EQ(ErrorText(), "no connection to the server");
+    EXPECT_EQ(CloseServer(connection), 0);
+}
 
 }  // namespace
 }  // namespace korvo_test

@@ -29,10 +29,12 @@ public:
     }
 
     std::string ServerName() const override { return server_.ServerName(); }
-    // Through a proxy with small buffers: on the loopback, TCP's own hold
-    // a whole listing of some thousands of names.
+    // Through a proxy that passes on the first 64 KB of answers on each
+    // connection and drops the rest: on the loopback, TCP's own buffers
+    // hold a whole listing of some thousands of names, which may all have
+    // arrived by the time the server stops.
     std::string ServerNameHoldingLittle() override {
-        if (!narrow_) narrow_ = std::make_unique<FaultProxy>(server_.port(), 0, 0, 4096);
+        if (!narrow_) narrow_ = std::make_unique<FaultProxy>(server_.port(), 0, 0, 0, kHeldAnswerBytes);
         return ServerNameAt("127.0.0.1", narrow_->port());
     }
     std::string Database() const override { return "korvo_test"; }
@@ -93,6 +95,7 @@ public:
     }
 
 private:
+    static constexpr size_t kHeldAnswerBytes = 64 * 1024;
     MariadbServer server_;
     std::unique_ptr<FaultProxy> narrow_;
 };

@@ -556,11 +556,12 @@ struct DeepSchema {
     std::string message;
 };
 
+// In one transaction: one each would sync the file 15,000 times.
 std::string ViewChain(int views) {
-    std::string sql = "CREATE TABLE d_0 (a INTEGER);";
+    std::string sql = "BEGIN; CREATE TABLE d_0 (a INTEGER);";
     for (int i = 1; i <= views; ++i)
         sql += "CREATE VIEW d_" + std::to_string(i) + " AS SELECT a FROM d_" + std::to_string(i - 1) + ";";
-    return sql;
+    return sql + "COMMIT;";
 }
 
 std::string NestedSubqueries(int depth) {
@@ -581,6 +582,13 @@ const DeepSchema kDeepSchemas[] = {
     {"chain_of_views_and_a_plain_table_viewed", [] { return ViewChain(1500); }, "d_0", "a", ""},
     {"view_of_nested_subqueries", [] { return NestedSubqueries(12); }, "v", "a", ""},
     {"chain_of_generated_columns", [] { return GeneratedColumns(1999); }, "g", "c0", ""},
+    // 15,000 views took SQLite 116 s to expand: refused at once.
+    {"chain_of_15000_views_viewed_at_its_end", [] { return ViewChain(15000); }, "d_15000", "",
+     "the view d_15000 ends a chain of 15000 views, more than the 4000 that are followed"},
+    {"chain_of_4001_views_viewed_at_its_end", [] { return ViewChain(4001); }, "d_4001", "",
+     "the view d_4001 ends a chain of 4001 views, more than the 4000 that are followed"},
+    // Only the chain below the viewed view counts.
+    {"chain_of_4001_views_viewed_past_its_middle", [] { return ViewChain(4001); }, "d_2000", "a", ""},
 };
 
 class SqliteDeepSchema : public testing::TestWithParam<DeepSchema> {};

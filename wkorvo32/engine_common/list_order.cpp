@@ -74,14 +74,14 @@ bool ListOrderedNames::ReadRun() {
     next_ = 0;
     if (ended_) return false;
     try {
-        while (order_.size() < kOrderedRunNames) {
+        while (order_.size() < kOrderedRunNames && text_.size() < kOrderedRunBytes) {
             size_t start = text_.size();
             if (!ReadName(text_)) break;
             size_t length = text_.size() - start;
             order_.push_back({OrderPrefix(text_.data() + start, length), static_cast<uint32_t>(start),
                               static_cast<uint32_t>(length)});
         }
-        ended_ = order_.size() < kOrderedRunNames;
+        ended_ = order_.size() < kOrderedRunNames && text_.size() < kOrderedRunBytes;
     } catch (...) {
         failure_ = std::current_exception();
         ended_ = true;

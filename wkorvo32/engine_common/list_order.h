@@ -34,8 +34,11 @@ class ListOrderedNames : public NameStream {
 public:
     // Names that come as they are read, before the reading ahead.
     static constexpr size_t kNamesAsRead = 1000;
-    // Names read ahead and put in order at most at a time.
+    // Names read ahead and put in order at most at a time, and the bytes
+    // they may hold: a run ends at whichever comes first, so that what is
+    // held stays bounded whatever names the server sends.
     static constexpr size_t kOrderedRunNames = size_t(1) << 20;
+    static constexpr size_t kOrderedRunBytes = size_t(64) << 20;
 
     bool Next(std::string &name) final;
 

@@ -79,20 +79,27 @@ std::unique_ptr<Connection> Open(const std::string &serverName) {
 
 // A listing of names ends at a bound whatever the server sends: at
 // kListedNames names (some 400 MB in the caller's list at 99 bytes each,
-// twice the tables of the largest catalogs we know), or once it has run
-// kListingSeconds and then waited once more, for at most the engine's own
-// bound on one wait (30 s).  What was listed stays; the text says where
-// the listing was cut.  WKORVO32_LISTED_NAMES sets a smaller count for
-// tests.
+// twice the tables of the largest catalogs we know), at kListedBytes of
+// names as the engine gave them (before they are cut to kMaxNameBytes:
+// a server that sends names of a megabyte is stopped after a thousand
+// of them), or once it has run kListingSeconds and then waited once
+// more, for at most the engine's own bound on one wait (30 s).  What was
+// listed stays; the text says where the listing was cut.  A field listing
+// has the same time and kListedFields fields, far more than any engine
+// lets a table have (PostgreSQL 1,600, MariaDB 4,096, SQLite at most
+// 32,767).  WKORVO32_LISTED_NAMES, WKORVO32_LISTED_BYTES and
+// WKORVO32_LISTED_FIELDS set smaller bounds for tests.
 constexpr size_t kListedNames = 4'000'000;
+constexpr size_t kListedBytes = size_t(1) << 30;
+constexpr size_t kListedFields = 65'536;
 constexpr auto kListingSeconds = std::chrono::seconds(90);
 
-size_t ListedNamesBound() {
-    const char *asked = std::getenv("WKORVO32_LISTED_NAMES");
-    if (asked == nullptr || *asked == '\0') return kListedNames;
+size_t BoundFromEnvironment(const char *variable, size_t bound) {
+    const char *asked = std::getenv(variable);
+    if (asked == nullptr || *asked == '\0') return bound;
     char *end = nullptr;
     unsigned long long n = std::strtoull(asked, &end, 10);
-    return *end == '\0' && n > 0 && n < kListedNames ? size_t(n) : kListedNames;
+    return *end == '\0' && n > 0 && n < bound ? size_t(n) : bound;
 }
 
 // A name that holds a NUL byte cannot be told apart from its first part
@@ -104,16 +111,28 @@ void RefuseNul(const std::string &name) {
              "\"");
 }
 
-// Called with a further name in hand.
-void CheckListingBounds(const KorvoResult &result) {
-    if (result.listed >= result.nameBound || std::chrono::steady_clock::now() - result.started > kListingSeconds)
+bool PastListingTime(const KorvoResult &result) {
+    return std::chrono::steady_clock::now() - result.started > kListingSeconds;
+}
+
+// Called with a further name in hand, of the given bytes.
+void CheckListingBounds(KorvoResult &result, size_t bytes) {
+    result.listedBytes += bytes;
+    if (result.listed >= result.nameBound || result.listedBytes > result.byteBound || PastListingTime(result))
         Fail("the listing was cut at " + std::to_string(result.listed) + " names");
+}
+
+// Called with a further field in hand.
+void CheckFieldBounds(const KorvoResult &result) {
+    if (result.listed >= result.nameBound || PastListingTime(result))
+        Fail("the field listing was cut at " + std::to_string(result.listed) + " fields");
 }
 
 ResultHandle NewResult(std::unique_ptr<NameStream> names, Awaited awaited, int connection) {
     auto *result = new KorvoResult;
     result->names = std::move(names);
-    result->nameBound = ListedNamesBound();
+    result->nameBound = BoundFromEnvironment("WKORVO32_LISTED_NAMES", kListedNames);
+    result->byteBound = BoundFromEnvironment("WKORVO32_LISTED_BYTES", kListedBytes);
     result->awaited = awaited;
     result->server = ServerOf(connection);
     return result;
@@ -122,6 +141,7 @@ ResultHandle NewResult(std::unique_ptr<NameStream> names, Awaited awaited, int c
 ResultHandle NewResult(std::unique_ptr<FieldStream> fields, const std::string &table, int connection) {
     auto *result = new KorvoResult;
     result->fields = std::move(fields);
+    result->nameBound = BoundFromEnvironment("WKORVO32_LISTED_FIELDS", kListedFields);
     result->tableName = std::string(CutAtCharBoundary(table, kMaxNameBytes));
     result->awaited = Awaited::kFields;
     result->server = ServerOf(connection);
@@ -256,7 +276,7 @@ WKORVO_API Row FetchRow(ResultHandle result) {
         if (!Advance(*result, [&] {
                 if (!result->names->Next(result->name)) return false;
                 RefuseNul(result->name);
-                CheckListingBounds(*result);
+                CheckListingBounds(*result, result->name.size());
                 return true;
             }))
             return nullptr;
@@ -277,9 +297,11 @@ WKORVO_API FieldInfo *FetchField(ResultHandle result) {
         if (!Advance(*result, [&] {
                 if (!result->fields->Next(result->record)) return false;
                 RefuseNul(result->record.name);
+                CheckFieldBounds(*result);
                 return true;
             }))
             return nullptr;
+        ++result->listed;
         FieldRecord &record = result->record;
         record.name.resize(CutAtCharBoundary(record.name, kMaxNameBytes).size());
         result->info.name = record.name.data();

@@ -16,9 +16,12 @@ struct KorvoResult {
     std::unique_ptr<korvo::FieldStream> fields;
     bool ended = false;
 
-    // How far a listing has come, for its bounds (api.cpp) and the wait box.
+    // How far a listing of names or fields has come, for its bounds
+    // (api.cpp) and the wait box.
     size_t listed = 0;
-    size_t nameBound = 0;
+    size_t listedBytes = 0;
+    size_t nameBound = 0;  // names or fields
+    size_t byteBound = 0;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
     // What the wait box says while the listing waits (front/wait_notice.h).

@@ -75,6 +75,9 @@ public:
     const char *Data(size_t column) const { return buffers_[column].data(); }
     size_t Length(size_t column) const;
     std::string_view View(size_t column) const { return {Data(column), Length(column)}; }
+    // The columns the server's reply has: no fewer than columns, or the
+    // failure that says what was listed in how many.
+    void Expect(size_t columns, const char *what) const;
 
 private:
     SessionPtr session_;

@@ -1,12 +1,12 @@
 // MariaDB's listings: prepared queries read a row at a time, the names in a
 // sorted list's order, and a table's fields whole.
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "engine_common/list_order.h"
 #include "mariadb/engine.h"
+#include "mariadb/field_row.h"
 #include "mariadb/queries.h"
 #include "wkorvo32.h"
 
@@ -93,6 +93,12 @@ size_t Query::Length(size_t column) const {
 
 std::string Query::Text(size_t column) const { return std::string(View(column)); }
 
+void Query::Expect(size_t columns, const char *what) const {
+    if (buffers_.size() < columns)
+        Fail(std::string("the server listed ") + what + " in " + std::to_string(buffers_.size()) + " columns, not " +
+             std::to_string(columns));
+}
+
 namespace {
 
 // The first names come as the server sends them, the rest read ahead and
@@ -103,6 +109,7 @@ namespace {
 class Names final : public ListOrderedNames, public PendingReply {
 public:
     Names(const SessionPtr &session, const char *sql) : session_(session), query_(session, sql, {}) {
+        query_.Expect(1, "the names");
         session_->pending = this;
         streaming_ = true;
     }
@@ -184,34 +191,23 @@ private:
     std::string heldFailure_;
 };
 
-long long Number(const Query &query, size_t column) {
-    if (query.IsNull(column)) return -1;
-    std::string_view text = query.View(column);
-    long long value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
 // A table has at most 4,096 columns, so its fields come whole.  The first
 // row is read already, to tell an unknown table.
 class Fields : public FieldStream {
 public:
     Fields(const SessionPtr &session, const std::string &table)
-        : query_(session, kListFields, {table, table}, Reading::kWhole), pending_(query_.Next()) {}
+        : query_(session, kListFields, {table, table}, Reading::kWhole), pending_(query_.Next()) {
+        query_.Expect(kFieldColumns, "the fields");
+    }
 
     bool Empty() const { return !pending_; }
 
     bool Next(FieldRecord &field) override {
         if (!pending_ && !query_.Next()) return false;
         pending_ = false;
-        field.name.assign(query_.Data(0), query_.Length(0));
-        ColumnType column;
-        column.dataType = query_.View(1);
-        column.characterLength = Number(query_, 2);
-        column.precision = Number(query_, 3);
-        column.autoIncrement = query_.View(6).find("auto_increment") != std::string_view::npos;
-        DescribeType(column, field);
-        field.flags = (query_.View(4) == "NO" ? FLAG_NOT_NULL : 0u) | (query_.View(5) == "1" ? FLAG_KEY : 0u);
+        Cell cells[kFieldColumns];
+        for (size_t i = 0; i < kFieldColumns; ++i) cells[i] = {query_.View(i), query_.IsNull(i)};
+        DecodeFieldRow(cells, kFieldColumns, field);
         return true;
     }
 

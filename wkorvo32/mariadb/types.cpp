@@ -1,5 +1,8 @@
 // MariaDB's column types (information_schema's DATA_TYPE) to the sheet's
 // codes and lengths.
+#include <cstdint>
+#include <string>
+
 #include "mariadb/engine.h"
 #include "wkorvo32.h"
 
@@ -36,9 +39,14 @@ void DescribeType(const ColumnType &column, FieldRecord &field) {
         field.length = row.storageBytes;
         if (row.code == KORVO_TYPE_INTEGER && column.autoIncrement) field.type = KORVO_TYPE_IDENT;
     }
-    if (HasDeclaredLength(column.dataType) && column.characterLength >= 0)
-        field.length = static_cast<int32_t>(column.characterLength);
-    if (column.dataType == "decimal" && column.precision >= 0) field.length = static_cast<int32_t>(column.precision);
+    long long length = -1;
+    if (HasDeclaredLength(column.dataType) && column.characterLength >= 0) length = column.characterLength;
+    if (column.dataType == "decimal" && column.precision >= 0) length = column.precision;
+    // A length no type of the server's has (65,535 at most), and none the
+    // sheet can hold.
+    if (length > INT32_MAX)
+        Fail("the server listed a field with a length out of range: " + std::to_string(length));
+    if (length >= 0) field.length = static_cast<int32_t>(length);
 }
 
 }  // namespace korvo::mariadb

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine_common/socket_wait.h"
 #include "postgresql/copy_row.h"
 #include "postgresql/engine.h"
 #include "postgresql/queries.h"
@@ -186,6 +188,8 @@ inline bool Flag(const PGresult *result, int row, int column) { return PQgetvalu
 // cursor read in batches does.  COPY TO only reads, as the session's
 // transactions do.  Another command on the session first takes in the rows
 // still on their way and keeps their texts.
+constexpr int kReadOffSeconds = 10;
+
 class RowStream final : public PendingReply {
 public:
     // options: COPY's own, such as "WITH (NULL '')".  before: statements
@@ -217,14 +221,29 @@ public:
         session_->pending = this;
     }
 
+    // A listing freed before its end is read off, so that the session is
+    // free for its next command, for kReadOffSeconds at most: a server
+    // that is still sending then (one that streams without end) loses the
+    // connection, and later commands fail at once.
     ~RowStream() {
         PQfreemem(copyRow_);
         if (!open_) return;
         Stop();
+        PGconn *conn = session_->conn;
         try {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kReadOffSeconds);
             char *row = nullptr;
-            while (AwaitCopyRow(session_->conn, &row) > 0) PQfreemem(row);
-            QueryResult ended = AwaitReply(session_->conn);
+            for (size_t read = 1; AwaitCopyRow(conn, &row) > 0; ++read) {
+                PQfreemem(row);
+                if (read % 4096 == 0 && std::chrono::steady_clock::now() > until) {
+                    // What is left on its way, then the end libpq sees.
+                    if (PQsocket(conn) >= 0) ShutDownSocket(PQsocket(conn));
+                    while (AwaitCopyRow(conn, &row) > 0) PQfreemem(row);
+                    while (PGresult *result = PQgetResult(conn)) PQclear(result);
+                    return;
+                }
+            }
+            QueryResult ended = AwaitReply(conn);
             if (ended && PQresultStatus(ended.get()) == PGRES_COMMAND_OK) Ended();
         } catch (const Failure &) {
             // the session is closed: nothing is left to read

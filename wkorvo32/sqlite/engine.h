@@ -32,6 +32,9 @@ std::unique_ptr<Connection> Connect(const Target &target);
 // expanded by recursion, each view one level.
 void RunOnDeepStack(const std::function<void()> &work);
 size_t MaxExpandedViews();
+// view_chain.cpp: the longest chain of views the table's expansion may
+// follow (0: the table is no view).
+size_t ViewChainLength(sqlite3 *db, const std::string &table);
 
 // files.cpp
 enum class FileKind { kNoFile, kNotSqlite, kSqlite, kSqliteWal };

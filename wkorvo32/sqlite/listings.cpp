@@ -170,8 +170,21 @@ void CheckViewCount(sqlite3 *db) {
 
 }  // namespace
 
+// SQLite's expansion of a chain of views takes time that grows with the
+// square of its length: kMaxViewChain views take some 4 s, and a longer
+// chain is refused before SQLite starts on it.
+constexpr size_t kMaxViewChain = 4000;
+
+void CheckViewChain(sqlite3 *db, const std::string &table) {
+    size_t chain = ViewChainLength(db, table);
+    if (chain > kMaxViewChain)
+        Fail("the view " + table + " ends a chain of " + std::to_string(chain) + " views, more than the " +
+             std::to_string(kMaxViewChain) + " that are followed");
+}
+
 std::unique_ptr<FieldStream> ListFieldsOf(const Database &db, const std::string &table) {
     CheckViewCount(db.get());
+    CheckViewChain(db.get(), table);
     std::unique_ptr<FieldStream> fields;
     // Preparing the listings expands the views they name, and SQLite
     // works out every view's columns for the table list.

@@ -309,7 +309,6 @@ WKORVO_API FieldInfo *FetchField(ResultHandle result) {
         result->info.type = record.type;
         result->info.length = record.length;
         result->info.flags = record.flags;
-        ++result->listed;
         call.ListingGoesOn();
         return &result->info;
     });

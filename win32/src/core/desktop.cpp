@@ -80,20 +80,6 @@ void FollowDesktop(HWND h, const RECT &asked) {
         TellDisplayMoved(w);
 }
 
-// The shown, enabled window that keeps `top` disabled, front first.
-HWND EnabledOwnedWindow(HWND top) {
-    auto &tops = TopLevelWindows();
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-        Window *t = WindowFromHandle(*it);
-        if (t == nullptr || !IsShown(t)) continue;
-        for (Window *o = t->owner ? WindowFromHandle(t->owner) : nullptr; o != nullptr;
-             o = o->owner ? WindowFromHandle(o->owner) : nullptr) {
-            if (o->handle == top) return (t->style & WS_DISABLED) ? nullptr : *it;
-        }
-    }
-    return nullptr;
-}
-
 // The desktop focused a window: it becomes the active one, unless it is
 // disabled by a window it owns, which is activated instead.
 void Activated(HWND h) {

@@ -49,21 +49,6 @@ void SetKey(UINT vk, bool down) {
     }
 }
 
-HWND EnabledPopupOf(HWND top) {
-    // The window that keeps `top` disabled: an enabled window it owns, or
-    // one owned by such a window.
-    HWND found = GetWindow(top, GW_ENABLEDPOPUP);
-    if (found != nullptr) return found;
-    for (HWND t : TopLevelWindows()) {
-        Window *w = WindowFromHandle(t);
-        if (w->owner == top && IsShown(w)) {
-            HWND deeper = EnabledPopupOf(t);
-            if (deeper != nullptr) return deeper;
-        }
-    }
-    return nullptr;
-}
-
 bool AnyDisabled(Window *w) {
     for (; w != nullptr; w = w->parent ? WindowFromHandle(w->parent) : nullptr) {
         if (w->style & WS_DISABLED) return true;
@@ -149,7 +134,7 @@ bool ConvertMouse(const InputEvent &e, MSG *msg) {
             // A click on a window that a modal dialog disables brings the
             // dialog forward.
             Window *top = TopLevelOf(w);
-            HWND popup = (top->style & WS_DISABLED) ? EnabledPopupOf(top->handle) : nullptr;
+            HWND popup = (top->style & WS_DISABLED) ? EnabledOwnedWindow(top->handle) : nullptr;
             if (popup != nullptr) {
                 ActivateWindow(popup);
                 MessageBeep(0);
@@ -227,7 +212,7 @@ bool ConvertInput(const InputEvent &e, MSG *msg) {
         Window *w = WindowFromHandle(e.window);
         if (w == nullptr) return false;
         if (w->style & WS_DISABLED) {
-            HWND popup = EnabledPopupOf(e.window);
+            HWND popup = EnabledOwnedWindow(e.window);
             if (popup) ActivateWindow(popup);
             MessageBeep(0);
             return false;

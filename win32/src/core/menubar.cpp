@@ -16,6 +16,7 @@
 #include "core/menubar.h"
 #include "core/message.h"
 #include "core/window.h"
+#include "gdi/mnemonic.h"
 #include "menu/menu.h"
 
 namespace w32 {
@@ -60,30 +61,8 @@ Tracking &Tracked() {
     return t;
 }
 
-int Mnemonic(const std::string &text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return std::tolower(static_cast<unsigned char>(text[i + 1]));
-    }
-    return -1;
-}
-
-std::string WithoutPrefix(const std::string &text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) ++i;
-        else if (text[i] == '&') continue;
-        out += text[i];
-    }
-    return out;
-}
-
 int TextWidth(HDC dc, const std::string &text) {
-    std::string plain = WithoutPrefix(text);
+    std::string plain = WithoutPrefixes(text);
     SIZE s{0, 0};
     GetTextExtentPoint32A(dc, plain.c_str(), int(plain.size()), &s);
     return s.cx;
@@ -152,7 +131,7 @@ int MenuBarItemForMnemonic(HWND window, int ch) {
     if (menu == nullptr) return -1;
     ch = std::tolower(ch);
     for (size_t i = 0; i < menu->items.size(); ++i) {
-        if (Mnemonic(menu->items[i].text) == ch) return int(i);
+        if (MnemonicOf(menu->items[i].text.c_str()) == ch) return int(i);
     }
     return -1;
 }
@@ -549,7 +528,7 @@ void HandleKey(UINT vk) {
         Menu *menu = MenuFromHandle(Tracked().popupMenu);
         for (size_t i = 0; i < menu->items.size(); ++i) {
             const MenuItem &item = menu->items[i];
-            if (Mnemonic(item.text) == ch) {
+            if (MnemonicOf(item.text.c_str()) == ch) {
                 // The item is selected first, a grayed one too.
                 if (Tracked().selected != int(i)) {
                     Tracked().selected = int(i);
@@ -565,7 +544,7 @@ void HandleKey(UINT vk) {
         return;
     }
     for (size_t i = 0; bar != nullptr && i < bar->items.size(); ++i) {
-        if (Mnemonic(bar->items[i].text) == ch) {
+        if (MnemonicOf(bar->items[i].text.c_str()) == ch) {
             OpenPopup(int(i), true);
             return;
         }
@@ -774,7 +753,7 @@ bool PopupItemRect(HWND popup, const char *text, RECT *rect) {
     ReleaseDC(popup, dc);
     for (size_t i = 0; i < menu->items.size(); ++i) {
         const std::string &t = menu->items[i].text;
-        if (t == text || WithoutPrefix(t) == text || WithoutPrefix(NamePart(t)) == text) {
+        if (t == text || WithoutPrefixes(t) == text || WithoutPrefixes(NamePart(t)) == text) {
             *rect = rects[i];
             return true;
         }

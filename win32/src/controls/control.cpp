@@ -35,6 +35,18 @@ HGDIOBJ SelectControlFont(HDC dc, HFONT font) {
     return SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
 }
 
+HGDIOBJ PaintEditFace(HWND edit, HDC dc, HFONT font) {
+    RECT client;
+    GetClientRect(edit, &client);
+    bool enabled = IsWindowEnabled(edit);
+    bool readOnly = (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0;
+    HBRUSH brush = ParentBrush(edit, dc, (!enabled || readOnly) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+    FillRect(dc, &client, brush);
+    HGDIOBJ oldFont = SelectControlFont(dc, font);
+    if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    return oldFont;
+}
+
 std::string TextOf(HWND control) {
     int n = GetWindowTextLengthA(control);
     std::string text(size_t(n) + 1, '\0');

@@ -56,6 +56,12 @@ HBRUSH ParentBrush(HWND control, HDC dc, UINT ctlColorMessage);
 // The font set with WM_SETFONT, or the System font when none was.
 HGDIOBJ SelectControlFont(HDC dc, HFONT font);
 
+// An edit field's face over its client area, as Win32 paints it: the
+// parent's brush for WM_CTLCOLOREDIT, or for WM_CTLCOLORSTATIC when the
+// field is read-only or disabled; then the field's font, and grey text
+// when it is disabled.  Returns the font to select back.
+HGDIOBJ PaintEditFace(HWND edit, HDC dc, HFONT font);
+
 // The window's text.
 std::string TextOf(HWND control);
 

@@ -187,15 +187,8 @@ void Paint(HWND edit, MultiLineState *s) {
     HDC dc = BeginPaint(edit, &ps);
     RECT client;
     GetClientRect(edit, &client);
-    DWORD style = StyleOf(edit);
-    bool enabled = IsWindowEnabled(edit);
-    // A read-only field is drawn as a static's face, as Win32 draws it.
-    UINT colorMessage = (!enabled || (style & ES_READONLY)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-    HBRUSH brush = ParentBrush(edit, dc, colorMessage);
-    FillRect(dc, &client, brush);
+    HGDIOBJ oldFont = PaintEditFace(edit, dc, s->font);
     if (HasBar(edit)) PaintBar(edit, s, dc);
-    HGDIOBJ oldFont = SelectControlFont(dc, s->font);
-    if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     SetBkMode(dc, TRANSPARENT);
     RECT area = TextArea(edit);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);

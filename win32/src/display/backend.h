@@ -108,6 +108,9 @@ std::string GetClipboardText();
 SIZE ScreenSize();
 // The chosen display's scale.
 int DisplayScale();
+// The whole number 1..kLargestScale that `text` is, or 0 when it is none
+// (null, empty, not a number, out of range).
+int ScaleFromText(const char *text);
 // The scale W32_SCALE asks for (1..kLargestScale), or 0 when it is unset;
 // a value outside that range is reported once and ignored.
 int ScaleAsked();

@@ -194,13 +194,6 @@ int ScaleForDpi(double dpi) {
     return int(std::min(dpi / 96 + 0.25, double(kLargestScale)));
 }
 
-int WholeNumber(const char *text) {
-    if (text == nullptr || *text == '\0') return 0;
-    char *end = nullptr;
-    long n = strtol(text, &end, 10);
-    return *end == '\0' && n >= 1 && n <= kLargestScale ? int(n) : 0;
-}
-
 struct XDensity {
     double resource = 0;  // Xft.dpi, which desktops set (xrdb) for dense screens
     double screen = 0;    // the X screen's pixels per inch across
@@ -231,7 +224,7 @@ int ChooseScale() {
     // ask for dense buffers (SDL does not here) by itself.
     const char *driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || strcmp(driver, "x11") != 0) return 1;
-    if (int gdk = WholeNumber(getenv("GDK_SCALE"))) return gdk;
+    if (int gdk = ScaleFromText(getenv("GDK_SCALE"))) return gdk;
     const XDensity x = XDensityOf();
     if (x.resource > 0) return ScaleForDpi(x.resource);
     // The monitor's size as RandR reports it, else the screen's.

@@ -154,21 +154,20 @@ DisplayBackend *SdlBackend(std::string *why) {
     if (driver != nullptr && strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl::State().scale = sdl::ChooseScale();
     static DisplayBackend backend{
-        "sdl",
-        nullptr,
-        sdl::WindowCreated,
-        sdl::WindowDestroyed,
-        sdl::WindowShown,
-        sdl::WindowMoved,
-        sdl::WindowRaised,
-        sdl::CaptionChanged,
-        sdl::Present,
-        sdl::PumpEvents,
-        sdl::Beep,
-        sdl::SetClipboard,
-        sdl::GetClipboard,
-        sdl::ScreenSize,
-        sdl::Scale,
+        .name = "sdl",
+        .windowCreated = sdl::WindowCreated,
+        .windowDestroyed = sdl::WindowDestroyed,
+        .windowShown = sdl::WindowShown,
+        .windowMoved = sdl::WindowMoved,
+        .windowRaised = sdl::WindowRaised,
+        .captionChanged = sdl::CaptionChanged,
+        .present = sdl::Present,
+        .pumpEvents = sdl::PumpEvents,
+        .beep = sdl::Beep,
+        .setClipboardText = sdl::SetClipboard,
+        .getClipboardText = sdl::GetClipboard,
+        .screenSize = sdl::ScreenSize,
+        .scale = sdl::Scale,
     };
     return &backend;
 }

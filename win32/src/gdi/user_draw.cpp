@@ -72,12 +72,8 @@ int WINAPI FrameRect(HDC dc, const RECT *rect, HBRUSH brush) {
 }
 
 BOOL WINAPI InvertRect(HDC dc, const RECT *rect) {
-    DC *d = ValidDC(dc);
+    DC *d = ValidDCWith(dc, rect);
     if (d == nullptr) {
-        return FALSE;
-    }
-    if (rect == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     XorDCRect(*d, *rect, 0xFFFFFF);
@@ -86,12 +82,8 @@ BOOL WINAPI InvertRect(HDC dc, const RECT *rect) {
 
 // Every other pixel of the frame inverted, so that a second call removes it.
 BOOL WINAPI DrawFocusRect(HDC dc, const RECT *rect) {
-    DC *d = ValidDC(dc);
+    DC *d = ValidDCWith(dc, rect);
     if (d == nullptr) {
-        return FALSE;
-    }
-    if (rect == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const RECT r = *rect;
@@ -120,12 +112,8 @@ BOOL WINAPI DrawFocusRect(HDC dc, const RECT *rect) {
 // the two far corners.  The outer border comes first, then the inner one
 // inside it.
 BOOL WINAPI DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
-    DC *d = ValidDC(dc);
+    DC *d = ValidDCWith(dc, rect);
     if (d == nullptr) {
-        return FALSE;
-    }
-    if (rect == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     struct Border {
@@ -178,12 +166,8 @@ BOOL WINAPI DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
 // Every icon shows the standard application look: a small window with a
 // title bar, 32 x 32 pixels.
 BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon) {
-    DC *d = ValidDC(dc);
+    DC *d = ValidDCWith(dc, icon, ERROR_INVALID_HANDLE);
     if (d == nullptr) {
-        return FALSE;
-    }
-    if (icon == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     auto fill = [&](int l, int t, int r, int b, COLORREF c) {

@@ -180,6 +180,32 @@ TEST_F(DialogTest, owners_disabled_through_nested_dialogs_then_enabled_and_activ
     EXPECT_EQ(outer, 7);
 }
 
+// A disabled owner of two shown windows: a click on it brings forward the
+// front one, not the one made first.
+TEST_F(DialogTest, click_on_a_disabled_owner_activates_its_front_owned_window) {
+    Then([&] {
+        HWND opener = Dialog("Opener");
+        HWND form = Dialog("Form");
+        ASSERT_NE(opener, nullptr);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(GetActiveWindow(), form);
+        SetActiveWindow(Owner());
+        EXPECT_EQ(GetActiveWindow(), Owner());
+    });
+    Click(600, 400);  // on the owner, clear of both
+    Then([&] {
+        EXPECT_EQ(GetActiveWindow(), Dialog("Form"));
+        DestroyWindow(Owner());
+    });
+    RunProgram([](HWND owner) {
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+        CreateDialogParamA(instance, "OPENER", owner, TestDialogProc, 0);
+        HWND form = CreateDialogParamA(instance, "FORM", owner, TestDialogProc, 0);
+        ShowWindow(form, SW_SHOW);
+        EnableWindow(owner, FALSE);
+    });
+}
+
 namespace {
 
 struct Ending {

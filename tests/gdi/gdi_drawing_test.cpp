@@ -1,8 +1,9 @@
-// Rectangles, brushes, lines, pixels and clipping on a standalone surface.
+// Rectangles, brushes, lines, pixels, 3-D edges and clipping on a standalone surface.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "gdi_canvas.h"
 
 namespace {
@@ -97,5 +98,61 @@ TEST_F(DrawingTest, draw_focus_rect_twice_restores_the_pixels) {
     DrawFocusRect(c.dc, &r);
     EXPECT_EQ(c.surface.pixels, before);
 }
+
+// DrawEdge on an 8x8 rectangle, pixel by pixel, as Wine draws it (a probe
+// of the same calls): L 3-D light, H highlight, S shadow, D dark shadow,
+// F button face, . untouched.
+struct Edge {
+    const char *name;
+    UINT edge, flags;
+    const char *rows[8];
+    RECT adjusted;
+};
+
+void PrintTo(const Edge &e, std::ostream *os) { *os << e.name; }
+
+const Edge kEdges[] = {
+    {"raised", EDGE_RAISED, BF_RECT,
+     {"LLLLLLLD", "LHHHHHSD", "LH....SD", "LH....SD", "LH....SD", "LH....SD", "LSSSSSSD", "DDDDDDDD"},
+     {0, 0, 8, 8}},
+    {"raised soft, as a push button", EDGE_RAISED, BF_RECT | BF_SOFT,
+     {"HHHHHHHD", "HLLLLLSD", "HL....SD", "HL....SD", "HL....SD", "HL....SD", "HSSSSSSD", "DDDDDDDD"},
+     {0, 0, 8, 8}},
+    {"sunken", EDGE_SUNKEN, BF_RECT,
+     {"SSSSSSSH", "SDDDDDLH", "SD....LH", "SD....LH", "SD....LH", "SD....LH", "SLLLLLLH", "HHHHHHHH"},
+     {0, 0, 8, 8}},
+    {"raised with its middle filled", EDGE_RAISED, BF_RECT | BF_MIDDLE,
+     {"LLLLLLLD", "LHHHHHSD", "LHFFFFSD", "LHFFFFSD", "LHFFFFSD", "LHFFFFSD", "LSSSSSSD", "DDDDDDDD"},
+     {0, 0, 8, 8}},
+    {"raised, the rectangle adjusted", EDGE_RAISED, BF_RECT | BF_ADJUST,
+     {"LLLLLLLD", "LHHHHHSD", "LH....SD", "LH....SD", "LH....SD", "LH....SD", "LSSSSSSD", "DDDDDDDD"},
+     {2, 2, 6, 6}},
+};
+
+class DrawEdgeTest : public GdiTest, public ::testing::WithParamInterface<Edge> {};
+
+TEST_P(DrawEdgeTest, draws_each_border_in_its_system_colours) {
+    const Edge &e = GetParam();
+    Canvas c(8, 8);
+    RECT r{0, 0, 8, 8};
+    ASSERT_TRUE(DrawEdge(c.dc, &r, e.edge, e.flags));
+    EXPECT_EQ(r, e.adjusted);
+    auto colour = [](char k) -> w32::Pixel {
+        switch (k) {
+        case 'L': return w32::PixelFromColorRef(GetSysColor(COLOR_3DLIGHT));
+        case 'H': return w32::PixelFromColorRef(GetSysColor(COLOR_BTNHIGHLIGHT));
+        case 'S': return w32::PixelFromColorRef(GetSysColor(COLOR_BTNSHADOW));
+        case 'D': return w32::PixelFromColorRef(GetSysColor(COLOR_3DDKSHADOW));
+        case 'F': return w32::PixelFromColorRef(GetSysColor(COLOR_BTNFACE));
+        default: return kUntouched;
+        }
+    };
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(c.At(x, y), colour(e.rows[y][x])) << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, DrawEdgeTest, ::testing::ValuesIn(kEdges),
+                         [](const auto &info) { return korvo_test::CaseName(info.param.name); });
 
 }  // namespace

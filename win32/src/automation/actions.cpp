@@ -20,6 +20,7 @@
 #include "core/message.h"
 #include "core/window.h"
 #include "display/backend.h"
+#include "gdi/mnemonic.h"
 #include "gdi/trace.h"
 
 namespace w32 {
@@ -251,16 +252,6 @@ POINT CenterOnScreen(HWND h) {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-std::string WithoutAmpersands(const std::string &s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '&' && i + 1 < s.size()) ++i;
-        else if (s[i] == '&') continue;
-        out += s[i];
-    }
-    return out;
-}
-
 HWND g_lastMinimized = nullptr;
 
 }  // namespace
@@ -387,7 +378,7 @@ bool RunAction(const Action &a, std::deque<Action> &queue, std::string *error) {
         for (int i = 0; i < count; ++i) {
             char text[256];
             GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
-            if (a.text != text && a.text != WithoutAmpersands(text)) continue;
+            if (a.text != text && a.text != WithoutPrefixes(text)) continue;
             std::vector<RECT> rects = MenuBarItemRects(w, nullptr);
             POINT o = WindowOriginOnScreen(w);
             RECT r = rects[size_t(i)];

@@ -21,12 +21,12 @@ struct RobotState {
     std::function<void(const std::string &)> failure;
 };
 
-RobotState &R() {
+RobotState &Robot() {
     static RobotState r;
     return r;
 }
 
-void Push(Action a) { R().steps.push_back(std::move(a)); }
+void Push(Action a) { Robot().steps.push_back(std::move(a)); }
 
 Action Make(Action::Kind kind, std::string text = {}, int x = 0, int y = 0) {
     Action a;
@@ -39,8 +39,8 @@ Action Make(Action::Kind kind, std::string text = {}, int x = 0, int y = 0) {
 }
 
 void Fail(const std::string &message) {
-    if (R().failure) {
-        R().failure(message);
+    if (Robot().failure) {
+        Robot().failure(message);
         return;
     }
     fprintf(stderr, "robot: %s\n", message.c_str());
@@ -69,15 +69,15 @@ void Then(std::function<void()> step) {
     a.check = std::move(step);
     Push(a);
 }
-void ClearSteps() { R().steps.clear(); }
-void OnFailure(std::function<void(const std::string &)> handler) { R().failure = std::move(handler); }
-bool UsedUp() { return R().usedUp; }
+void ClearSteps() { Robot().steps.clear(); }
+void OnFailure(std::function<void(const std::string &)> handler) { Robot().failure = std::move(handler); }
+bool UsedUp() { return Robot().usedUp; }
 
 int Run(WinMainProc winMain, const char *commandLine, int showCommand) {
-    R().usedUp = false;
+    Robot().usedUp = false;
     IdleFeeder feeder;
     feeder.feed = [] {
-        auto &q = R().steps;
+        auto &q = Robot().steps;
         if (q.empty()) return false;
         Action a = q.front();
         q.pop_front();
@@ -86,14 +86,14 @@ int Run(WinMainProc winMain, const char *commandLine, int showCommand) {
         return true;
     };
     feeder.exhausted = [] {
-        R().usedUp = true;
+        Robot().usedUp = true;
         PostQuitMessage(3);
     };
     SetIdleFeeder(feeder);
     std::string line = commandLine ? commandLine : "";
     int result = winMain(GetModuleHandleA(nullptr), nullptr, line.data(), showCommand);
     ClearIdleFeeder();
-    R().steps.clear();
+    Robot().steps.clear();
     return result;
 }
 

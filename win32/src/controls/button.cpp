@@ -41,7 +41,10 @@ void PaintPush(HWND button, ButtonState *s, HDC dc, RECT r) {
         FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
         InflateRect(&r, -1, -1);
     }
-    DrawButtonEdge(dc, r, s->pushed);
+    if (s->pushed)
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+    else
+        DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_SOFT);
     std::string text = TextOf(button);
     RECT textRect = r;
     if (s->pushed) OffsetRect(&textRect, 1, 1);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "kernel/utf8.h"
 
@@ -125,7 +126,8 @@ struct Tables {
     std::array<uint8_t, 0x100> plain{};
     Weight circumflex, tilde, euro, ideographicSpace, ideographicComma;
 
-    Weight *Slot(char32_t c) {
+    // The weight a table holds for `c`; null where no table has a place.
+    const Weight *Find(char32_t c) const {
         if (c < 0x180) return &latin[c];
         if (c >= 0x2000 && c < 0x2070) return &punctuation[c - 0x2000];
         switch (c) {
@@ -137,6 +139,7 @@ struct Tables {
         default: return nullptr;
         }
     }
+    Weight *Slot(char32_t c) { return const_cast<Weight *>(std::as_const(*this).Find(c)); }
     static uint8_t ByteOf(char32_t c) {
         for (size_t i = 0; i < std::size(kDigits); ++i)
             if (kDigits[i] == c) return uint8_t(kFirstDigit + i);
@@ -196,17 +199,8 @@ uint32_t NextCodePoint(std::string_view s, size_t *pos) {
 // What a character weighs; for the lead bytes, *codePoint is set to what
 // follows them.
 Weight WeightOf(uint32_t c, uint32_t *codePoint) {
-    const Tables &t = TheTables();
-    if (c < 0x180 && t.latin[c].kind != Kind::kOther) return t.latin[c];
-    if (c >= 0x2000 && c < 0x2070 && t.punctuation[c - 0x2000].kind != Kind::kOther) return t.punctuation[c - 0x2000];
-    switch (c) {
-    case 0x02C6: return t.circumflex;
-    case 0x02DC: return t.tilde;
-    case 0x20AC: return t.euro;
-    case 0x3000: return t.ideographicSpace;
-    case 0x3001: return t.ideographicComma;
-    default: break;
-    }
+    const Weight *w = TheTables().Find(c);
+    if (w != nullptr && w->kind != Kind::kOther) return *w;
     if (IsSymbol(c)) {
         *codePoint = c;
         return Weight{Kind::kUnits, kOtherSymbolLead, 0, 0};

@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "dialog/dialog.h"
 #include "gdi/objects.h"
 
@@ -31,6 +33,18 @@ HBRUSH ParentBrush(HWND control, HDC dc, UINT ctlColorMessage) {
 
 HGDIOBJ SelectControlFont(HDC dc, HFONT font) {
     return SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+}
+
+HGDIOBJ PaintEditFace(HWND edit, HDC dc, HFONT font) {
+    RECT client;
+    GetClientRect(edit, &client);
+    bool enabled = IsWindowEnabled(edit);
+    bool readOnly = (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0;
+    HBRUSH brush = ParentBrush(edit, dc, (!enabled || readOnly) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+    FillRect(dc, &client, brush);
+    HGDIOBJ oldFont = SelectControlFont(dc, font);
+    if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    return oldFont;
 }
 
 std::string TextOf(HWND control) {
@@ -62,22 +76,65 @@ void DrawLine(HDC dc, int x1, int y1, int x2, int y2, int colorIndex) {
     SelectObject(dc, old);
 }
 
-void DrawButtonEdge(HDC dc, RECT r, bool pushed) {
-    if (pushed) {
-        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-        return;
-    }
-    DrawLine(dc, r.left, r.bottom - 1, r.left, r.top, COLOR_BTNHIGHLIGHT);
-    DrawLine(dc, r.left, r.top, r.right - 1, r.top, COLOR_BTNHIGHLIGHT);
-    DrawLine(dc, r.right - 1, r.top, r.right - 1, r.bottom - 1, COLOR_3DDKSHADOW);
-    DrawLine(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, COLOR_3DDKSHADOW);
-    InflateRect(&r, -1, -1);
-    DrawLine(dc, r.left, r.bottom - 1, r.left, r.top, COLOR_3DLIGHT);
-    DrawLine(dc, r.left, r.top, r.right - 1, r.top, COLOR_3DLIGHT);
-    DrawLine(dc, r.right - 1, r.top, r.right - 1, r.bottom - 1, COLOR_BTNSHADOW);
-    DrawLine(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, COLOR_BTNSHADOW);
+void DrawFocusFrame(HDC dc, RECT r) { DrawFocusRect(dc, &r); }
+
+int ScrollBarWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
+
+ScrollBarParts ScrollBarOf(HWND control, int count, int rows, int top, int maxTop) {
+    RECT c;
+    GetClientRect(control, &c);
+    int w = ScrollBarWidth();
+    ScrollBarParts p{};
+    int left = c.right - w;
+    int arrow = std::min(w, int(c.bottom) / 2);
+    p.up = RECT{left, 0, c.right, arrow};
+    p.down = RECT{left, c.bottom - arrow, c.right, c.bottom};
+    p.track = RECT{left, arrow, c.right, c.bottom - arrow};
+    int trackHeight = p.track.bottom - p.track.top;
+    count = std::max(1, count);
+    int thumbHeight = std::min(trackHeight, std::max(8, trackHeight * std::min(rows, count) / count));
+    int y = maxTop > 0 ? int((long long)(trackHeight - thumbHeight) * top / maxTop) : 0;
+    p.thumb = RECT{left, p.track.top + y, c.right, p.track.top + y + thumbHeight};
+    return p;
 }
 
-void DrawFocusFrame(HDC dc, RECT r) { DrawFocusRect(dc, &r); }
+namespace {
+
+void DrawArrow(HDC dc, RECT r, bool up, bool enabled) {
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_SOFT);
+    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    for (int i = 0; i < 4; ++i) {
+        int y = up ? cy - 2 + i : cy + 1 - i;
+        DrawLine(dc, cx - i, y, cx + i + 1, y, enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    }
+}
+
+}  // namespace
+
+void PaintScrollBar(HDC dc, const ScrollBarParts &bar, bool arrowsEnabled, bool thumbShown) {
+    FillRect(dc, &bar.track, GetSysColorBrush(COLOR_SCROLLBAR));
+    DrawArrow(dc, bar.up, true, arrowsEnabled);
+    DrawArrow(dc, bar.down, false, arrowsEnabled);
+    if (thumbShown) {
+        RECT thumb = bar.thumb;
+        FillRect(dc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
+        DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_SOFT);
+    }
+}
+
+int ScrollBarHit(const ScrollBarParts &bar, POINT pt) {
+    if (PtInRect(&bar.up, pt)) return SB_LINEUP;
+    if (PtInRect(&bar.down, pt)) return SB_LINEDOWN;
+    if (PtInRect(&bar.thumb, pt)) return SB_THUMBTRACK;
+    return pt.y < bar.thumb.top ? SB_PAGEUP : SB_PAGEDOWN;
+}
+
+int DraggedTop(const ScrollBarParts &bar, int y, int dragOffset, int maxTop) {
+    int span = (bar.track.bottom - bar.track.top) - (bar.thumb.bottom - bar.thumb.top);
+    if (span <= 0) return -1;
+    int pos = std::max(0, std::min(span, y - dragOffset - int(bar.track.top)));
+    return int((long long)pos * maxTop / span);
+}
 
 }  // namespace w32

@@ -56,6 +56,12 @@ HBRUSH ParentBrush(HWND control, HDC dc, UINT ctlColorMessage);
 // The font set with WM_SETFONT, or the System font when none was.
 HGDIOBJ SelectControlFont(HDC dc, HFONT font);
 
+// An edit field's face over its client area, as Win32 paints it: the
+// parent's brush for WM_CTLCOLOREDIT, or for WM_CTLCOLORSTATIC when the
+// field is read-only or disabled; then the field's font, and grey text
+// when it is disabled.  Returns the font to select back.
+HGDIOBJ PaintEditFace(HWND edit, HDC dc, HFONT font);
+
 // The window's text.
 std::string TextOf(HWND control);
 
@@ -64,9 +70,26 @@ bool HasClass(HWND window, const char *name);
 
 // ---- drawing ----------------------------------------------------------------------
 void DrawLine(HDC dc, int x1, int y1, int x2, int y2, int colorIndex);
-// A raised button edge inside r, two pixels wide; pushed: a flat shadow.
-void DrawButtonEdge(HDC dc, RECT r, bool pushed);
 // A dotted focus rectangle.
 void DrawFocusFrame(HDC dc, RECT r);
+
+// ---- the scroll bar inside a control ---------------------------------------------
+// A list box and a multi-line field draw their vertical scroll bar inside
+// the client area, along its right edge.
+struct ScrollBarParts {
+    RECT up, down, track, thumb;
+};
+int ScrollBarWidth();
+// The parts for `rows` of `count` lines shown from line `top`; `maxTop`:
+// the last top there is.
+ScrollBarParts ScrollBarOf(HWND control, int count, int rows, int top, int maxTop);
+// Greyed arrows when there is nothing to scroll; the thumb where there is.
+void PaintScrollBar(HDC dc, const ScrollBarParts &bar, bool arrowsEnabled, bool thumbShown);
+// The SB_ code a click at `pt` asks for: SB_LINEUP, SB_LINEDOWN, SB_PAGEUP,
+// SB_PAGEDOWN, or SB_THUMBTRACK on the thumb.
+int ScrollBarHit(const ScrollBarParts &bar, POINT pt);
+// The top a thumb dragged to `y` shows, `dragOffset` below the thumb's
+// top; -1 when the thumb fills the track.
+int DraggedTop(const ScrollBarParts &bar, int y, int dragOffset, int maxTop);
 
 }  // namespace w32

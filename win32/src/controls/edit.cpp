@@ -433,12 +433,7 @@ void Paint(HWND edit, EditState *s) {
     RECT client;
     GetClientRect(edit, &client);
     DWORD style = StyleOf(edit);
-    bool enabled = IsWindowEnabled(edit);
-    UINT colorMessage = (!enabled || (style & ES_READONLY)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-    HBRUSH brush = ParentBrush(edit, dc, colorMessage);
-    FillRect(dc, &client, brush);
-    HGDIOBJ oldFont = SelectControlFont(dc, s->font);
-    if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    HGDIOBJ oldFont = PaintEditFace(edit, dc, s->font);
 
     RECT area = TextArea(edit);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);

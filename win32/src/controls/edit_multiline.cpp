@@ -93,12 +93,10 @@ DWORD StyleOf(HWND edit) { return DWORD(GetWindowLongA(edit, GWL_STYLE)); }
 
 bool HasBar(HWND edit) { return (StyleOf(edit) & WS_VSCROLL) != 0; }
 
-int BarWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
-
 RECT TextArea(HWND edit) {
     RECT r;
     GetClientRect(edit, &r);
-    if (HasBar(edit)) r.right = std::max(r.left, r.right - BarWidth());
+    if (HasBar(edit)) r.right = std::max(r.left, r.right - ScrollBarWidth());
     r.left += kMargin;
     r.right = std::max(r.left, r.right - kMargin);
     return r;
@@ -155,70 +153,31 @@ void OnVScroll(HWND edit, MultiLineState *s, WPARAM wParam) {
 
 // ---- the scroll bar -------------------------------------------------------------------
 
-struct BarParts {
-    RECT up, down, track, thumb;
-};
-
-BarParts PartsOf(HWND edit, const MultiLineState *s) {
-    RECT c;
-    GetClientRect(edit, &c);
-    int w = BarWidth();
-    BarParts p{};
-    int left = c.right - w;
-    int arrow = std::min(w, int(c.bottom) / 2);
-    p.up = RECT{left, 0, c.right, arrow};
-    p.down = RECT{left, c.bottom - arrow, c.right, c.bottom};
-    p.track = RECT{left, arrow, c.right, c.bottom - arrow};
-    int trackHeight = p.track.bottom - p.track.top;
-    int count = std::max(1, int(s->lines.size())), rows = FullRows(edit, s);
-    int thumbHeight = std::min(trackHeight, std::max(8, trackHeight * std::min(rows, count) / count));
-    int range = MaxTop(edit, s);
-    int y = range > 0 ? int((long long)(trackHeight - thumbHeight) * s->top / range) : 0;
-    p.thumb = RECT{left, p.track.top + y, c.right, p.track.top + y + thumbHeight};
-    return p;
-}
-
-void DrawArrow(HDC dc, RECT r, bool up, bool enabled) {
-    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    DrawButtonEdge(dc, r, false);
-    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    for (int i = 0; i < 4; ++i) {
-        int y = up ? cy - 2 + i : cy + 1 - i;
-        DrawLine(dc, cx - i, y, cx + i + 1, y, enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-    }
+ScrollBarParts BarOf(HWND edit, const MultiLineState *s) {
+    return ScrollBarOf(edit, int(s->lines.size()), FullRows(edit, s), s->top, MaxTop(edit, s));
 }
 
 // A bar with nothing to scroll shows its arrows greyed and no thumb.
 void PaintBar(HWND edit, const MultiLineState *s, HDC dc) {
-    BarParts p = PartsOf(edit, s);
     bool scrolls = MaxTop(edit, s) > 0;
-    FillRect(dc, &p.track, GetSysColorBrush(COLOR_SCROLLBAR));
-    DrawArrow(dc, p.up, true, scrolls);
-    DrawArrow(dc, p.down, false, scrolls);
-    if (scrolls) {
-        FillRect(dc, &p.thumb, GetSysColorBrush(COLOR_BTNFACE));
-        DrawButtonEdge(dc, p.thumb, false);
-    }
+    PaintScrollBar(dc, BarOf(edit, s), scrolls, scrolls);
 }
 
 void BarMouseDown(HWND edit, MultiLineState *s, POINT pt) {
-    BarParts p = PartsOf(edit, s);
-    if (PtInRect(&p.up, pt)) OnVScroll(edit, s, SB_LINEUP);
-    else if (PtInRect(&p.down, pt)) OnVScroll(edit, s, SB_LINEDOWN);
-    else if (PtInRect(&p.thumb, pt)) {
+    ScrollBarParts p = BarOf(edit, s);
+    int code = ScrollBarHit(p, pt);
+    if (code == SB_THUMBTRACK) {
         s->draggingThumb = true;
         s->dragOffset = pt.y - p.thumb.top;
         SetCapture(edit);
-    } else if (pt.y < p.thumb.top) OnVScroll(edit, s, SB_PAGEUP);
-    else OnVScroll(edit, s, SB_PAGEDOWN);
+    } else {
+        OnVScroll(edit, s, WPARAM(code));
+    }
 }
 
 void DragThumb(HWND edit, MultiLineState *s, int y) {
-    BarParts p = PartsOf(edit, s);
-    int span = (p.track.bottom - p.track.top) - (p.thumb.bottom - p.thumb.top);
-    if (span <= 0) return;
-    int pos = std::max(0, std::min(span, y - s->dragOffset - int(p.track.top)));
-    ScrollTo(edit, s, int((long long)pos * MaxTop(edit, s) / span));
+    int top = DraggedTop(BarOf(edit, s), y, s->dragOffset, MaxTop(edit, s));
+    if (top >= 0) ScrollTo(edit, s, top);
 }
 
 // ---- painting ---------------------------------------------------------------------------
@@ -228,15 +187,8 @@ void Paint(HWND edit, MultiLineState *s) {
     HDC dc = BeginPaint(edit, &ps);
     RECT client;
     GetClientRect(edit, &client);
-    DWORD style = StyleOf(edit);
-    bool enabled = IsWindowEnabled(edit);
-    // A read-only field is drawn as a static's face, as Win32 draws it.
-    UINT colorMessage = (!enabled || (style & ES_READONLY)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-    HBRUSH brush = ParentBrush(edit, dc, colorMessage);
-    FillRect(dc, &client, brush);
+    HGDIOBJ oldFont = PaintEditFace(edit, dc, s->font);
     if (HasBar(edit)) PaintBar(edit, s, dc);
-    HGDIOBJ oldFont = SelectControlFont(dc, s->font);
-    if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     SetBkMode(dc, TRANSPARENT);
     RECT area = TextArea(edit);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
@@ -312,7 +264,7 @@ LRESULT CALLBACK MultiLineEditProc(HWND edit, UINT message, WPARAM wParam, LPARA
         POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         RECT c;
         GetClientRect(edit, &c);
-        if (HasBar(edit) && pt.x >= c.right - BarWidth()) BarMouseDown(edit, s, pt);
+        if (HasBar(edit) && pt.x >= c.right - ScrollBarWidth()) BarMouseDown(edit, s, pt);
         return 0;
     }
     case WM_MOUSEMOVE:

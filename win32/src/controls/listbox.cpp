@@ -58,12 +58,10 @@ bool HasScrollBar(HWND list, const ListState *s) {
     return Count(s) > FullRows(list, s) || (style & LBS_DISABLENOSCROLL);
 }
 
-int BarWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
-
 RECT RowsArea(HWND list, const ListState *s) {
     RECT r;
     GetClientRect(list, &r);
-    if (HasScrollBar(list, s)) r.right = std::max(r.left, r.right - BarWidth());
+    if (HasScrollBar(list, s)) r.right = std::max(r.left, r.right - ScrollBarWidth());
     return r;
 }
 
@@ -151,71 +149,32 @@ bool OnKey(HWND list, ListState *s, WPARAM vk) {
 
 // ---- the scroll bar ----------------------------------------------------------------------
 
-struct BarParts {
-    RECT up, down, track, thumb;
-};
-
-BarParts PartsOf(HWND list, const ListState *s) {
-    RECT c;
-    GetClientRect(list, &c);
-    int w = BarWidth();
-    BarParts p{};
-    int left = c.right - w;
-    int arrow = std::min(w, int(c.bottom) / 2);
-    p.up = RECT{left, 0, c.right, arrow};
-    p.down = RECT{left, c.bottom - arrow, c.right, c.bottom};
-    p.track = RECT{left, arrow, c.right, c.bottom - arrow};
-    int trackHeight = p.track.bottom - p.track.top;
-    int count = std::max(1, Count(s)), rows = FullRows(list, s);
-    int thumbHeight = std::max(8, trackHeight * std::min(rows, count) / count);
-    thumbHeight = std::min(thumbHeight, trackHeight);
-    int range = MaxTop(list, s);
-    int y = range > 0 ? int((long long)(trackHeight - thumbHeight) * s->top / range) : 0;
-    p.thumb = RECT{left, p.track.top + y, c.right, p.track.top + y + thumbHeight};
-    return p;
-}
-
-void DrawArrow(HDC dc, RECT r, bool up) {
-    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    DrawButtonEdge(dc, r, false);
-    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    for (int i = 0; i < 4; ++i) {
-        int y = up ? cy - 2 + i : cy + 1 - i;
-        DrawLine(dc, cx - i, y, cx + i + 1, y, COLOR_BTNTEXT);
-    }
-}
-
+// With LBS_DISABLENOSCROLL the bar stays when all fits, its arrows black.
 void PaintBar(HWND list, const ListState *s, HDC dc) {
-    BarParts p = PartsOf(list, s);
-    FillRect(dc, &p.track, GetSysColorBrush(COLOR_SCROLLBAR));
-    DrawArrow(dc, p.up, true);
-    DrawArrow(dc, p.down, false);
-    if (MaxTop(list, s) > 0) {
-        FillRect(dc, &p.thumb, GetSysColorBrush(COLOR_BTNFACE));
-        DrawButtonEdge(dc, p.thumb, false);
-    }
+    int maxTop = MaxTop(list, s);
+    PaintScrollBar(dc, ScrollBarOf(list, Count(s), FullRows(list, s), s->top, maxTop), true, maxTop > 0);
 }
 
 void BarMouseDown(HWND list, ListState *s, POINT pt) {
-    BarParts p = PartsOf(list, s);
+    ScrollBarParts p = ScrollBarOf(list, Count(s), FullRows(list, s), s->top, MaxTop(list, s));
     int rows = FullRows(list, s);
-    if (PtInRect(&p.up, pt)) ScrollTo(list, s, s->top - 1);
-    else if (PtInRect(&p.down, pt)) ScrollTo(list, s, s->top + 1);
-    else if (PtInRect(&p.thumb, pt)) {
+    switch (ScrollBarHit(p, pt)) {
+    case SB_LINEUP: ScrollTo(list, s, s->top - 1); break;
+    case SB_LINEDOWN: ScrollTo(list, s, s->top + 1); break;
+    case SB_THUMBTRACK:
         s->draggingThumb = true;
         s->dragOffset = pt.y - p.thumb.top;
         SetCapture(list);
-    } else if (pt.y < p.thumb.top) ScrollTo(list, s, s->top - rows);
-    else ScrollTo(list, s, s->top + rows);
+        break;
+    case SB_PAGEUP: ScrollTo(list, s, s->top - rows); break;
+    default: ScrollTo(list, s, s->top + rows); break;
+    }
 }
 
 void DragThumb(HWND list, ListState *s, int y) {
-    BarParts p = PartsOf(list, s);
-    int thumbHeight = p.thumb.bottom - p.thumb.top;
-    int span = (p.track.bottom - p.track.top) - thumbHeight;
-    if (span <= 0) return;
-    int pos = std::max(0, std::min(span, y - s->dragOffset - int(p.track.top)));
-    ScrollTo(list, s, int((long long)pos * MaxTop(list, s) / span));
+    int maxTop = MaxTop(list, s);
+    int top = DraggedTop(ScrollBarOf(list, Count(s), FullRows(list, s), s->top, maxTop), y, s->dragOffset, maxTop);
+    if (top >= 0) ScrollTo(list, s, top);
 }
 
 // ---- painting ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 extern "C" BOOL WINAPI MessageBeep(UINT type) {
     (void)type;
-    w32::Display().beep(w32::Display().data);
+    w32::DisplayBackend &d = w32::Display();
+    if (d.beep != nullptr) d.beep(d.data);
     return TRUE;
 }

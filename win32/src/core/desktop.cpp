@@ -44,17 +44,32 @@ TopLevelView ViewOf(const Window *w) {
     return v;
 }
 
-void TellDisplayCreated(Window *w) { w->native = Display().windowCreated(Display().data, ViewOf(w)); }
+// A back-end that lacks an operation has nothing to do for it.
+void TellDisplayCreated(Window *w) {
+    DisplayBackend &d = Display();
+    w->native = d.windowCreated != nullptr ? d.windowCreated(d.data, ViewOf(w)) : nullptr;
+}
 
 void TellDisplayDestroyed(Window *w) {
-    Display().windowDestroyed(Display().data, ViewOf(w));
+    DisplayBackend &d = Display();
+    if (d.windowDestroyed != nullptr) d.windowDestroyed(d.data, ViewOf(w));
     w->native = nullptr;
 }
 
-void TellDisplayShown(Window *w, bool shown) { Display().windowShown(Display().data, ViewOf(w), shown); }
-void TellDisplayMoved(Window *w) { Display().windowMoved(Display().data, ViewOf(w)); }
-void TellDisplayRaised(Window *w) { Display().windowRaised(Display().data, ViewOf(w)); }
-void TellDisplayCaption(Window *w) { Display().captionChanged(Display().data, ViewOf(w)); }
+void TellDisplayShown(Window *w, bool shown) {
+    DisplayBackend &d = Display();
+    if (d.windowShown != nullptr) d.windowShown(d.data, ViewOf(w), shown);
+}
+
+// The window operations that take only the window's view.
+void TellDisplay(void (*DisplayBackend::*operation)(void *, const TopLevelView &), Window *w) {
+    DisplayBackend &d = Display();
+    if (d.*operation != nullptr) (d.*operation)(d.data, ViewOf(w));
+}
+
+void TellDisplayMoved(Window *w) { TellDisplay(&DisplayBackend::windowMoved, w); }
+void TellDisplayRaised(Window *w) { TellDisplay(&DisplayBackend::windowRaised, w); }
+void TellDisplayCaption(Window *w) { TellDisplay(&DisplayBackend::captionChanged, w); }
 
 void TellDisplayPresent(Window *w) {
     w->surfaceDirty = false;
@@ -78,20 +93,6 @@ void FollowDesktop(HWND h, const RECT &asked) {
         ResizeWindowTo(w, r, true);
     else if (!EqualRect(&r, &asked))
         TellDisplayMoved(w);
-}
-
-// The shown, enabled window that keeps `top` disabled, front first.
-HWND EnabledOwnedWindow(HWND top) {
-    auto &tops = TopLevelWindows();
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-        Window *t = WindowFromHandle(*it);
-        if (t == nullptr || !IsShown(t)) continue;
-        for (Window *o = t->owner ? WindowFromHandle(t->owner) : nullptr; o != nullptr;
-             o = o->owner ? WindowFromHandle(o->owner) : nullptr) {
-            if (o->handle == top) return (t->style & WS_DISABLED) ? nullptr : *it;
-        }
-    }
-    return nullptr;
 }
 
 // The desktop focused a window: it becomes the active one, unless it is

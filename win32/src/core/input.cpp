@@ -25,12 +25,12 @@ struct InputState {
     int lastClickButton = -1;
 };
 
-InputState &S() {
+InputState &Input() {
     static InputState s;
     return s;
 }
 
-bool Down(int vk) { return (S().keys[vk & 0xFF] & 0x80) != 0; }
+bool Down(int vk) { return (Input().keys[vk & 0xFF] & 0x80) != 0; }
 
 // The cursor never leaves the screen: a point beyond it stops at its edge.
 POINT CursorOnScreen(long long x, long long y) {
@@ -40,28 +40,13 @@ POINT CursorOnScreen(long long x, long long y) {
 }
 
 void SetKey(UINT vk, bool down) {
-    BYTE &k = S().keys[vk & 0xFF];
+    BYTE &k = Input().keys[vk & 0xFF];
     if (down) {
         if (!(k & 0x80)) k ^= 1;
         k |= 0x80;
     } else {
         k &= 0x7F;
     }
-}
-
-HWND EnabledPopupOf(HWND top) {
-    // The window that keeps `top` disabled: an enabled window it owns, or
-    // one owned by such a window.
-    HWND found = GetWindow(top, GW_ENABLEDPOPUP);
-    if (found != nullptr) return found;
-    for (HWND t : TopLevelWindows()) {
-        Window *w = WindowFromHandle(t);
-        if (w->owner == top && IsShown(w)) {
-            HWND deeper = EnabledPopupOf(t);
-            if (deeper != nullptr) return deeper;
-        }
-    }
-    return nullptr;
 }
 
 bool AnyDisabled(Window *w) {
@@ -86,24 +71,24 @@ bool ConvertKey(const InputEvent &e, MSG *msg) {
     bool altWasDown = Down(VK_MENU);
     if (e.down) {
         if (vk == VK_MENU) {
-            S().altAlone = !altWasDown || S().altAlone;
+            Input().altAlone = !altWasDown || Input().altAlone;
         } else {
-            S().altAlone = false;
+            Input().altAlone = false;
         }
     }
-    S().altReleasedAlone = (!e.down && vk == VK_MENU && S().altAlone);
-    if (!e.down && vk == VK_MENU) S().altAlone = false;
+    Input().altReleasedAlone = (!e.down && vk == VK_MENU && Input().altAlone);
+    if (!e.down && vk == VK_MENU) Input().altAlone = false;
     bool repeat = e.down && Down(int(vk));
     SetKey(vk, e.down);
     if (vk == VK_SHIFT || vk == VK_LSHIFT || vk == VK_RSHIFT) {
-        BYTE d = (S().keys[VK_LSHIFT] | S().keys[VK_RSHIFT] | (vk == VK_SHIFT ? S().keys[VK_SHIFT] : 0)) & 0x80;
-        S().keys[VK_SHIFT] = BYTE((S().keys[VK_SHIFT] & 0x7F) | d);
+        BYTE d = (Input().keys[VK_LSHIFT] | Input().keys[VK_RSHIFT] | (vk == VK_SHIFT ? Input().keys[VK_SHIFT] : 0)) & 0x80;
+        Input().keys[VK_SHIFT] = BYTE((Input().keys[VK_SHIFT] & 0x7F) | d);
     }
-    HWND target = S().focus ? S().focus : S().active;
+    HWND target = Input().focus ? Input().focus : Input().active;
     if (target == nullptr || !IsWindow(target)) return false;
     bool alt = Down(VK_MENU) || (vk == VK_MENU && !e.down && altWasDown);
     bool ctrl = Down(VK_CONTROL);
-    bool sys = (vk == VK_F10) || (alt && !ctrl) || (S().focus == nullptr);
+    bool sys = (vk == VK_F10) || (alt && !ctrl) || (Input().focus == nullptr);
     *msg = MSG{};
     msg->hwnd = target;
     msg->message = e.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
@@ -117,7 +102,7 @@ bool ConvertKey(const InputEvent &e, MSG *msg) {
 }
 
 bool ConvertMouse(const InputEvent &e, MSG *msg) {
-    S().cursor = e.pt;
+    Input().cursor = e.pt;
     static const UINT downMsg[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
     static const UINT upMsg[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
     static const UINT dblMsg[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_LBUTTONDBLCLK};
@@ -126,7 +111,7 @@ bool ConvertMouse(const InputEvent &e, MSG *msg) {
     if (e.kind == InputEvent::MouseDown) SetKey(buttonVk[b], true);
     if (e.kind == InputEvent::MouseUp) SetKey(buttonVk[b], false);
 
-    HWND target = S().capture;
+    HWND target = Input().capture;
     LRESULT hit = HTCLIENT;
     if (target == nullptr || !IsWindow(target)) {
         target = WindowFromPoint(e.pt);
@@ -149,7 +134,7 @@ bool ConvertMouse(const InputEvent &e, MSG *msg) {
             // A click on a window that a modal dialog disables brings the
             // dialog forward.
             Window *top = TopLevelOf(w);
-            HWND popup = (top->style & WS_DISABLED) ? EnabledPopupOf(top->handle) : nullptr;
+            HWND popup = (top->style & WS_DISABLED) ? EnabledOwnedWindow(top->handle) : nullptr;
             if (popup != nullptr) {
                 ActivateWindow(popup);
                 MessageBeep(0);
@@ -159,7 +144,7 @@ bool ConvertMouse(const InputEvent &e, MSG *msg) {
     }
     if (e.kind == InputEvent::MouseDown) {
         Window *top = TopLevelOf(w);
-        if (top->handle != S().active) {
+        if (top->handle != Input().active) {
             LRESULT ma = SendMessageA(target, WM_MOUSEACTIVATE, WPARAM(top->handle), MAKELPARAM(hit, downMsg[b]));
             if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) ActivateWindow(top->handle);
             if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return false;
@@ -174,18 +159,18 @@ bool ConvertMouse(const InputEvent &e, MSG *msg) {
     } else if (e.kind == InputEvent::MouseDown) {
         ULONGLONG now = GetTickCount64();
         // Double-clicks on the frame and caption come without CS_DBLCLKS.
-        bool dbl = ((w->cls->style & CS_DBLCLKS) || !client) && S().lastClickWindow == target && S().lastClickButton == b &&
-                   now - S().lastClickTime <= GetDoubleClickTime() &&
-                   std::abs(e.pt.x - S().lastClickPoint.x) <= 4 && std::abs(e.pt.y - S().lastClickPoint.y) <= 4;
+        bool dbl = ((w->cls->style & CS_DBLCLKS) || !client) && Input().lastClickWindow == target && Input().lastClickButton == b &&
+                   now - Input().lastClickTime <= GetDoubleClickTime() &&
+                   std::abs(e.pt.x - Input().lastClickPoint.x) <= 4 && std::abs(e.pt.y - Input().lastClickPoint.y) <= 4;
         if (dbl) {
             message = client ? dblMsg[b] : WM_NCLBUTTONDBLCLK;
-            S().lastClickWindow = nullptr;
+            Input().lastClickWindow = nullptr;
         } else {
             message = client ? downMsg[b] : (b == 0 ? WM_NCLBUTTONDOWN : WM_NCMOUSEMOVE);
-            S().lastClickWindow = target;
-            S().lastClickTime = now;
-            S().lastClickPoint = e.pt;
-            S().lastClickButton = b;
+            Input().lastClickWindow = target;
+            Input().lastClickTime = now;
+            Input().lastClickPoint = e.pt;
+            Input().lastClickButton = b;
         }
     } else {
         message = client ? upMsg[b] : (b == 0 ? WM_NCLBUTTONUP : WM_NCMOUSEMOVE);
@@ -227,7 +212,7 @@ bool ConvertInput(const InputEvent &e, MSG *msg) {
         Window *w = WindowFromHandle(e.window);
         if (w == nullptr) return false;
         if (w->style & WS_DISABLED) {
-            HWND popup = EnabledPopupOf(e.window);
+            HWND popup = EnabledOwnedWindow(e.window);
             if (popup) ActivateWindow(popup);
             MessageBeep(0);
             return false;
@@ -246,7 +231,7 @@ int CharOfKeyMessage(const MSG &msg) {
     UINT vk = UINT(msg.wParam);
     if (vk == VK_PACKET) return int((msg.lParam >> 16) & 0xFF);
     bool shift = Down(VK_SHIFT) || Down(VK_LSHIFT) || Down(VK_RSHIFT);
-    bool caps = (S().keys[VK_CAPITAL] & 1) != 0;
+    bool caps = (Input().keys[VK_CAPITAL] & 1) != 0;
     bool ctrl = Down(VK_CONTROL);
     if (vk >= 'A' && vk <= 'Z') {
         if (ctrl) return int(vk - 'A' + 1);
@@ -284,13 +269,13 @@ int CharOfKeyMessage(const MSG &msg) {
     }
 }
 
-bool AltReleasedAlone() { return S().altReleasedAlone; }
+bool AltReleasedAlone() { return Input().altReleasedAlone; }
 
-HWND ActiveWindowHandle() { return S().active; }
+HWND ActiveWindowHandle() { return Input().active; }
 
 void ActivateWindow(HWND hwnd) {
     if (hwnd != nullptr && !IsWindow(hwnd)) return;
-    HWND old = S().active;
+    HWND old = Input().active;
     if (hwnd == old) {
         if (hwnd != nullptr) {
             Window *w = WindowFromHandle(hwnd);
@@ -308,10 +293,10 @@ void ActivateWindow(HWND hwnd) {
         if (IsWindow(old)) SendMessageA(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
         if (Window *ow = WindowFromHandle(old)) MarkNonClientDirty(ow);
     }
-    S().active = hwnd;
-    HWND focus = S().focus;
+    Input().active = hwnd;
+    HWND focus = Input().focus;
     if (focus != nullptr && (hwnd == nullptr || (focus != hwnd && !IsChild(hwnd, focus)))) {
-        S().focus = nullptr;
+        Input().focus = nullptr;
         if (IsWindow(focus)) SendMessageA(focus, WM_KILLFOCUS, 0, 0);
     }
     if (hwnd == nullptr) return;
@@ -337,13 +322,13 @@ void ActivateWindow(HWND hwnd) {
 }
 
 void ForgetWindowInInput(HWND h) {
-    if (S().focus == h) S().focus = nullptr;
-    if (S().capture == h) S().capture = nullptr;
-    if (S().active == h) S().active = nullptr;
-    if (S().lastClickWindow == h) S().lastClickWindow = nullptr;
+    if (Input().focus == h) Input().focus = nullptr;
+    if (Input().capture == h) Input().capture = nullptr;
+    if (Input().active == h) Input().active = nullptr;
+    if (Input().lastClickWindow == h) Input().lastClickWindow = nullptr;
 }
 
-void ResetInput() { S() = InputState{}; }
+void ResetInput() { Input() = InputState{}; }
 
 }  // namespace w32
 
@@ -351,8 +336,8 @@ using namespace w32;
 
 extern "C" {
 
-HWND WINAPI GetForegroundWindow(void) { return S().active; }
-HWND WINAPI GetActiveWindow(void) { return S().active; }
+HWND WINAPI GetForegroundWindow(void) { return Input().active; }
+HWND WINAPI GetActiveWindow(void) { return Input().active; }
 
 BOOL WINAPI SetForegroundWindow(HWND window) {
     Window *w = ValidWindow(window);
@@ -362,7 +347,7 @@ BOOL WINAPI SetForegroundWindow(HWND window) {
 }
 
 HWND WINAPI SetActiveWindow(HWND window) {
-    HWND old = S().active;
+    HWND old = Input().active;
     if (window != nullptr) {
         Window *w = ValidWindow(window);
         if (w == nullptr || !IsTopLevel(w)) return nullptr;
@@ -371,12 +356,12 @@ HWND WINAPI SetActiveWindow(HWND window) {
     return old;
 }
 
-HWND WINAPI GetFocus(void) { return S().focus; }
+HWND WINAPI GetFocus(void) { return Input().focus; }
 
 HWND WINAPI SetFocus(HWND window) {
-    HWND old = S().focus;
+    HWND old = Input().focus;
     if (window == nullptr) {
-        S().focus = nullptr;
+        Input().focus = nullptr;
         if (old != nullptr && IsWindow(old)) SendMessageA(old, WM_KILLFOCUS, 0, 0);
         return old;
     }
@@ -385,36 +370,36 @@ HWND WINAPI SetFocus(HWND window) {
     Window *top = TopLevelOf(w);
     if (AnyDisabled(w) || IsMinimized(top)) return nullptr;
     if (window == old) return old;
-    if (top->handle != S().active) ActivateWindow(top->handle);
+    if (top->handle != Input().active) ActivateWindow(top->handle);
     if (!IsWindow(window)) return nullptr;
-    old = S().focus;
-    S().focus = window;
+    old = Input().focus;
+    Input().focus = window;
     if (old != nullptr && old != window && IsWindow(old)) SendMessageA(old, WM_KILLFOCUS, WPARAM(window), 0);
-    if (S().focus == window && IsWindow(window)) SendMessageA(window, WM_SETFOCUS, WPARAM(old), 0);
+    if (Input().focus == window && IsWindow(window)) SendMessageA(window, WM_SETFOCUS, WPARAM(old), 0);
     return old;
 }
 
-HWND WINAPI GetCapture(void) { return S().capture; }
+HWND WINAPI GetCapture(void) { return Input().capture; }
 
 HWND WINAPI SetCapture(HWND window) {
-    HWND old = S().capture;
-    S().capture = IsWindow(window) ? window : nullptr;
+    HWND old = Input().capture;
+    Input().capture = IsWindow(window) ? window : nullptr;
     return old;
 }
 
 BOOL WINAPI ReleaseCapture(void) {
-    HWND old = S().capture;
-    S().capture = nullptr;
+    HWND old = Input().capture;
+    Input().capture = nullptr;
     if (old != nullptr && IsWindow(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 
 SHORT WINAPI GetKeyState(int key) {
-    BYTE k = S().keys[key & 0xFF];
+    BYTE k = Input().keys[key & 0xFF];
     return SHORT(((k & 0x80) ? 0x8000 : 0) | (k & 1));
 }
 
-SHORT WINAPI GetAsyncKeyState(int key) { return SHORT((S().keys[key & 0xFF] & 0x80) ? 0x8000 : 0); }
+SHORT WINAPI GetAsyncKeyState(int key) { return SHORT((Input().keys[key & 0xFF] & 0x80) ? 0x8000 : 0); }
 
 void WINAPI keybd_event(BYTE key, BYTE scan, DWORD flags, ULONG_PTR extra) {
     (void)scan;
@@ -428,7 +413,7 @@ void WINAPI keybd_event(BYTE key, BYTE scan, DWORD flags, ULONG_PTR extra) {
 
 void WINAPI mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra) {
     (void)extra;
-    POINT p = S().cursor;
+    POINT p = Input().cursor;
     SIZE screen = ScreenSize();
     if (flags & MOUSEEVENTF_ABSOLUTE) {
         p.x = LONG(ULONGLONG(dx) * ULONGLONG(screen.cx) / 65536);
@@ -461,12 +446,12 @@ void WINAPI mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR e
 
 BOOL WINAPI GetCursorPos(LPPOINT point) {
     if (point == nullptr) return FALSE;
-    *point = S().cursor;
+    *point = Input().cursor;
     return TRUE;
 }
 
 BOOL WINAPI SetCursorPos(int x, int y) {
-    S().cursor = CursorOnScreen(x, y);
+    Input().cursor = CursorOnScreen(x, y);
     return TRUE;
 }
 

@@ -16,6 +16,7 @@
 #include "core/menubar.h"
 #include "core/message.h"
 #include "core/window.h"
+#include "gdi/mnemonic.h"
 #include "menu/menu.h"
 
 namespace w32 {
@@ -60,30 +61,8 @@ Tracking &Tracked() {
     return t;
 }
 
-int Mnemonic(const std::string &text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return std::tolower(static_cast<unsigned char>(text[i + 1]));
-    }
-    return -1;
-}
-
-std::string WithoutPrefix(const std::string &text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) ++i;
-        else if (text[i] == '&') continue;
-        out += text[i];
-    }
-    return out;
-}
-
 int TextWidth(HDC dc, const std::string &text) {
-    std::string plain = WithoutPrefix(text);
+    std::string plain = WithoutPrefixes(text);
     SIZE s{0, 0};
     GetTextExtentPoint32A(dc, plain.c_str(), int(plain.size()), &s);
     return s.cx;
@@ -152,7 +131,7 @@ int MenuBarItemForMnemonic(HWND window, int ch) {
     if (menu == nullptr) return -1;
     ch = std::tolower(ch);
     for (size_t i = 0; i < menu->items.size(); ++i) {
-        if (Mnemonic(menu->items[i].text) == ch) return int(i);
+        if (MnemonicOf(menu->items[i].text.c_str()) == ch) return int(i);
     }
     return -1;
 }
@@ -358,17 +337,42 @@ void SendMenuSelect() {
     SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(Tracked().hot, flags), reinterpret_cast<LPARAM>(Tracked().bar));
 }
 
+// The slot `slot` becomes the hot one, announced when it moved there.
+void MakeHot(int slot) {
+    bool moved = Tracked().hot != slot || !Tracked().hotAnnounced;
+    Tracked().hot = slot;
+    RedrawBar();
+    if (moved) SendMenuSelect();
+    Tracked().hotAnnounced = true;
+}
+
+// The drop-down's outer size for `menu`: its items in a one-pixel border.
+SIZE DropDownSize(Menu *menu) {
+    HDC dc = MeasuringDC();
+    int width = 0;
+    std::vector<RECT> items = PopupItemRects(menu, dc, &width);
+    DeleteDC(dc);
+    return SIZE{width + 2, (items.empty() ? 4 : int(items.back().bottom)) + 2};
+}
+
+// Drops down the bar's or the window menu's `sub` at `at` (the screen),
+// with item `selected` selected (-1: none), and announces the selection.
+void DropDown(HMENU sub, POINT at, SIZE size, int selected) {
+    RegisterPopupClass();
+    Tracked().popupMenu = sub;
+    Tracked().selected = selected;
+    Tracked().popup = CreateWindowExA(WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP | WS_BORDER, at.x, at.y, size.cx,
+                                      size.cy, Tracked().window, nullptr, nullptr, nullptr);
+    if (Tracked().popup != nullptr) ShowWindow(Tracked().popup, SW_SHOWNA);
+    if (Tracked().selected >= 0) SendMenuSelect();
+}
+
 void OpenPopup(int item, bool selectFirst) {
     ClosePopup();
     Menu *bar = MenuFromHandle(Tracked().bar);
     if (bar == nullptr || item < 0 || item >= int(bar->items.size())) return;
-    bool moved = Tracked().hot != item || !Tracked().hotAnnounced;
-    Tracked().hot = item;
-    RedrawBar();
-    if (moved) SendMenuSelect();
-    Tracked().hotAnnounced = true;
-    if (MenuFromHandle(Tracked().bar) == nullptr) return;
-    bar = MenuFromHandle(Tracked().bar);
+    MakeHot(item);
+    if ((bar = MenuFromHandle(Tracked().bar)) == nullptr) return;
     const MenuItem &barItem = bar->items[size_t(item)];
     if (!(barItem.flags & MF_POPUP) || MenuFromHandle(barItem.popup) == nullptr) return;
     HMENU sub = barItem.popup;
@@ -376,21 +380,9 @@ void OpenPopup(int item, bool selectFirst) {
     Menu *menu = MenuFromHandle(sub);
     if (menu == nullptr || !IsWindow(Tracked().window)) return;
     Window *w = WindowFromHandle(Tracked().window);
-    std::vector<RECT> rects = MenuBarItemRects(w, nullptr);
+    RECT r = MenuBarItemRects(w, nullptr)[size_t(item)];
     POINT o = WindowOriginOnScreen(w);
-    HDC dc = MeasuringDC();
-    int width = 0;
-    std::vector<RECT> items = PopupItemRects(menu, dc, &width);
-    DeleteDC(dc);
-    int height = items.empty() ? 4 : int(items.back().bottom);
-    RegisterPopupClass();
-    Tracked().popupMenu = sub;
-    Tracked().selected = selectFirst ? FirstSelectable(menu) : -1;
-    RECT r = rects[size_t(item)];
-    Tracked().popup = CreateWindowExA(WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP | WS_BORDER, o.x + r.left, o.y + r.bottom + 1,
-                                width + 2, height + 2, Tracked().window, nullptr, nullptr, nullptr);
-    if (Tracked().popup != nullptr) ShowWindow(Tracked().popup, SW_SHOWNA);
-    if (Tracked().selected >= 0) SendMenuSelect();
+    DropDown(sub, POINT{o.x + r.left, o.y + r.bottom + 1}, DropDownSize(menu), selectFirst ? FirstSelectable(menu) : -1);
 }
 
 // The window menu drops down from the caption's left end, or rises above
@@ -400,33 +392,19 @@ void OpenSystemPopup(bool selectFirst) {
     Window *w = WindowFromHandle(Tracked().window);
     HMENU sub = w ? SystemMenuOf(w) : nullptr;
     if (sub == nullptr) return;
-    bool moved = Tracked().hot != kSystemSlot || !Tracked().hotAnnounced;
-    Tracked().hot = kSystemSlot;
-    RedrawBar();
-    if (moved) SendMenuSelect();
-    Tracked().hotAnnounced = true;
+    MakeHot(kSystemSlot);
     UpdateSystemMenu(w, sub);
     SendMessageA(Tracked().window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(0, TRUE));
     Menu *menu = MenuFromHandle(sub);
     if (menu == nullptr || (w = WindowFromHandle(Tracked().window)) == nullptr) return;
-    HDC dc = MeasuringDC();
-    int width = 0;
-    std::vector<RECT> items = PopupItemRects(menu, dc, &width);
-    DeleteDC(dc);
-    int height = (items.empty() ? 4 : int(items.back().bottom)) + 2;
+    SIZE size = DropDownSize(menu);
     POINT o = WindowOriginOnScreen(w);
     RECT caption = CaptionRect(w);
-    int x = o.x + caption.left, y = o.y + caption.bottom + 1;
-    if (y + height > ScreenSize().cy) y = std::max(0, int(o.y) - height);
-    RegisterPopupClass();
-    Tracked().popupMenu = sub;
+    POINT at{o.x + caption.left, o.y + caption.bottom + 1};
+    if (at.y + size.cy > ScreenSize().cy) at.y = std::max(0, int(o.y) - int(size.cy));
     // From the keyboard the first item is selected, even when grayed, so
     // that Up reaches Close at once.
-    Tracked().selected = selectFirst ? 0 : -1;
-    Tracked().popup = CreateWindowExA(WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP | WS_BORDER, x, y, width + 2, height,
-                                Tracked().window, nullptr, nullptr, nullptr);
-    if (Tracked().popup != nullptr) ShowWindow(Tracked().popup, SW_SHOWNA);
-    if (Tracked().selected >= 0) SendMenuSelect();
+    DropDown(sub, at, size, selectFirst ? 0 : -1);
 }
 
 bool SystemPopupOpen() {
@@ -549,7 +527,7 @@ void HandleKey(UINT vk) {
         Menu *menu = MenuFromHandle(Tracked().popupMenu);
         for (size_t i = 0; i < menu->items.size(); ++i) {
             const MenuItem &item = menu->items[i];
-            if (Mnemonic(item.text) == ch) {
+            if (MnemonicOf(item.text.c_str()) == ch) {
                 // The item is selected first, a grayed one too.
                 if (Tracked().selected != int(i)) {
                     Tracked().selected = int(i);
@@ -565,7 +543,7 @@ void HandleKey(UINT vk) {
         return;
     }
     for (size_t i = 0; bar != nullptr && i < bar->items.size(); ++i) {
-        if (Mnemonic(bar->items[i].text) == ch) {
+        if (MnemonicOf(bar->items[i].text.c_str()) == ch) {
             OpenPopup(int(i), true);
             return;
         }
@@ -736,13 +714,8 @@ namespace {
 // The drop-down placed at a screen point as the alignment flags ask, kept
 // on the screen.
 void OpenShortcutPopup(HMENU menu, UINT flags, int x, int y, HWND owner) {
-    Menu *m = MenuFromHandle(menu);
-    HDC dc = MeasuringDC();
-    int width = 0;
-    std::vector<RECT> items = PopupItemRects(m, dc, &width);
-    DeleteDC(dc);
-    width += 2;
-    int height = (items.empty() ? 4 : int(items.back().bottom)) + 2;
+    const SIZE size = DropDownSize(MenuFromHandle(menu));
+    const int width = size.cx, height = size.cy;
     if (flags & TPM_RIGHTALIGN)
         x -= width;
     else if (flags & TPM_CENTERALIGN)
@@ -774,7 +747,7 @@ bool PopupItemRect(HWND popup, const char *text, RECT *rect) {
     ReleaseDC(popup, dc);
     for (size_t i = 0; i < menu->items.size(); ++i) {
         const std::string &t = menu->items[i].text;
-        if (t == text || WithoutPrefix(t) == text || WithoutPrefix(NamePart(t)) == text) {
+        if (t == text || WithoutPrefixes(t) == text || WithoutPrefixes(NamePart(t)) == text) {
             *rect = rects[i];
             return true;
         }

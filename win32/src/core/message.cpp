@@ -41,7 +41,7 @@ struct QueueState {
     DWORD lastMessagePos = 0;
 };
 
-QueueState &Q() {
+QueueState &Queue() {
     static QueueState q;
     return q;
 }
@@ -67,12 +67,12 @@ void Stamp(MSG *m) {
     POINT p;
     GetCursorPos(&p);
     m->pt = p;
-    Q().lastMessageTime = LONG(m->time);
-    Q().lastMessagePos = DWORD(MAKELONG(p.x, p.y));
+    Queue().lastMessageTime = LONG(m->time);
+    Queue().lastMessagePos = DWORD(MAKELONG(p.x, p.y));
 }
 
 bool TakePosted(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
-    auto &posted = Q().posted;
+    auto &posted = Queue().posted;
     for (auto it = posted.begin(); it != posted.end(); ++it) {
         if (!InRange(it->message, first, last) || !ForWindow(it->hwnd, filter)) continue;
         *msg = *it;
@@ -83,7 +83,7 @@ bool TakePosted(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
 }
 
 bool TakeInput(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
-    auto &input = Q().input;
+    auto &input = Queue().input;
     while (!input.empty()) {
         InputEvent e = input.front();
         input.pop_front();
@@ -124,7 +124,7 @@ bool TakePaint(MSG *msg, HWND filter, UINT first, UINT last) {
 bool TakeTimer(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
     if (!InRange(WM_TIMER, first, last)) return false;
     ULONGLONG now = NowMs();
-    for (Timer &t : Q().timers) {
+    for (Timer &t : Queue().timers) {
         if (t.due > now || !ForWindow(t.window, filter)) continue;
         *msg = MSG{};
         msg->hwnd = t.window;
@@ -139,10 +139,10 @@ bool TakeTimer(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
 }
 
 int MsUntilNextTimer() {
-    if (Q().timers.empty()) return -1;
+    if (Queue().timers.empty()) return -1;
     ULONGLONG now = NowMs();
     ULONGLONG next = ~0ULL;
-    for (const Timer &t : Q().timers) next = std::min(next, t.due);
+    for (const Timer &t : Queue().timers) next = std::min(next, t.due);
     return next <= now ? 0 : int(next - now);
 }
 
@@ -164,7 +164,7 @@ bool PumpDisplay(bool wait, int timeoutMs) {
         if (IsDesktopEvent(e))
             ApplyDesktopEvent(e);
         else
-            Q().input.push_back(e);
+            Queue().input.push_back(e);
     }
     return !events.empty();
 }
@@ -172,11 +172,11 @@ bool PumpDisplay(bool wait, int timeoutMs) {
 // One pass of retrieval; false when nothing matched.
 bool RetrieveOnce(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
     if (TakePosted(msg, filter, first, last, remove)) return true;
-    if (Q().quitPosted && InRange(WM_QUIT, first, last)) {
+    if (Queue().quitPosted && InRange(WM_QUIT, first, last)) {
         *msg = MSG{};
         msg->message = WM_QUIT;
-        msg->wParam = WPARAM(Q().quitCode);
-        if (remove) Q().quitPosted = false;
+        msg->wParam = WPARAM(Queue().quitCode);
+        if (remove) Queue().quitPosted = false;
         Stamp(msg);
         return true;
     }
@@ -192,14 +192,14 @@ bool Retrieve(MSG *msg, HWND filter, UINT first, UINT last, bool remove, bool wa
         PresentChangedSurfaces();
         if (PumpDisplay(false, 0)) continue;
         if (!wait) return false;
-        if (Q().hasFeeder) {
-            if (!Q().feederDone) {
+        if (Queue().hasFeeder) {
+            if (!Queue().feederDone) {
                 // Copy: a check run by the feeder may replace the feeder.
-                auto feed = Q().feeder.feed;
+                auto feed = Queue().feeder.feed;
                 if (feed()) continue;
-                Q().feederDone = true;
+                Queue().feederDone = true;
             }
-            auto exhausted = Q().feeder.exhausted;
+            auto exhausted = Queue().feeder.exhausted;
             if (exhausted) exhausted();
             if (RetrieveOnce(msg, filter, first, last, remove)) return true;
             continue;
@@ -211,33 +211,33 @@ bool Retrieve(MSG *msg, HWND filter, UINT first, UINT last, bool remove, bool wa
 }  // namespace
 
 void SetIdleFeeder(IdleFeeder feeder) {
-    Q().feeder = std::move(feeder);
-    Q().hasFeeder = true;
-    Q().feederDone = false;
+    Queue().feeder = std::move(feeder);
+    Queue().hasFeeder = true;
+    Queue().feederDone = false;
 }
 
 void ClearIdleFeeder() {
-    Q().feeder = IdleFeeder{};
-    Q().hasFeeder = false;
-    Q().feederDone = false;
+    Queue().feeder = IdleFeeder{};
+    Queue().hasFeeder = false;
+    Queue().feederDone = false;
 }
 
-bool HasIdleFeeder() { return Q().hasFeeder; }
+bool HasIdleFeeder() { return Queue().hasFeeder; }
 
-void QueueInput(const InputEvent &event) { Q().input.push_back(event); }
+void QueueInput(const InputEvent &event) { Queue().input.push_back(event); }
 
 bool NextMessage(MSG *msg, bool wait) { return Retrieve(msg, nullptr, 0, 0, true, wait); }
 
 void ForgetWindowTimers(HWND h) {
-    std::erase_if(Q().timers, [h](const Timer &t) { return t.window == h; });
+    std::erase_if(Queue().timers, [h](const Timer &t) { return t.window == h; });
 }
 
 void ForgetWindowMessages(HWND h) {
-    std::erase_if(Q().posted, [h](const MSG &m) { return m.hwnd == h; });
+    std::erase_if(Queue().posted, [h](const MSG &m) { return m.hwnd == h; });
 }
 
 void ResetMessages() {
-    auto &q = Q();
+    auto &q = Queue();
     q.posted.clear();
     q.input.clear();
     q.quitPosted = false;
@@ -246,7 +246,7 @@ void ResetMessages() {
     q.nextThreadTimer = 1;
 }
 
-void PostFront(const MSG &m) { Q().posted.push_front(m); }
+void PostFront(const MSG &m) { Queue().posted.push_front(m); }
 
 }  // namespace w32
 
@@ -273,13 +273,13 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     m.wParam = wParam;
     m.lParam = lParam;
     Stamp(&m);
-    Q().posted.push_back(m);
+    Queue().posted.push_back(m);
     return TRUE;
 }
 
 void WINAPI PostQuitMessage(int exitCode) {
-    Q().quitPosted = true;
-    Q().quitCode = exitCode;
+    Queue().quitPosted = true;
+    Queue().quitCode = exitCode;
 }
 
 BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT first, UINT last) {
@@ -340,8 +340,8 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) 
         return 0;
     }
     if (elapse < 10) elapse = 10;
-    if (window == nullptr) id = Q().nextThreadTimer++;
-    for (Timer &t : Q().timers) {
+    if (window == nullptr) id = Queue().nextThreadTimer++;
+    for (Timer &t : Queue().timers) {
         if (t.window == window && t.id == id) {
             t.elapse = elapse;
             t.due = NowMs() + elapse;
@@ -349,22 +349,22 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) 
             return window ? 1 : id;
         }
     }
-    Q().timers.push_back(Timer{window, id, elapse, NowMs() + elapse, proc});
+    Queue().timers.push_back(Timer{window, id, elapse, NowMs() + elapse, proc});
     return window ? (id ? id : 1) : id;
 }
 
 BOOL WINAPI KillTimer(HWND window, UINT_PTR id) {
-    auto &timers = Q().timers;
+    auto &timers = Queue().timers;
     auto it = std::find_if(timers.begin(), timers.end(),
                            [&](const Timer &t) { return t.window == window && t.id == id; });
     if (it == timers.end()) return FALSE;
     timers.erase(it);
-    std::erase_if(Q().posted, [&](const MSG &m) { return m.message == WM_TIMER && m.hwnd == window && m.wParam == id; });
+    std::erase_if(Queue().posted, [&](const MSG &m) { return m.message == WM_TIMER && m.hwnd == window && m.wParam == id; });
     return TRUE;
 }
 
-LONG WINAPI GetMessageTime(void) { return Q().lastMessageTime; }
-DWORD WINAPI GetMessagePos(void) { return Q().lastMessagePos; }
+LONG WINAPI GetMessageTime(void) { return Queue().lastMessageTime; }
+DWORD WINAPI GetMessagePos(void) { return Queue().lastMessagePos; }
 BOOL WINAPI InSendMessage(void) { return FALSE; }
 
 }

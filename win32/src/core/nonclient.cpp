@@ -19,36 +19,10 @@ void Line(HDC dc, int x1, int y1, int x2, int y2, int color) {
     FillRect(dc, &r, GetSysColorBrush(color));
 }
 
-// A raised 3-D edge inside r, `width` pixels (1 or 2).
-void RaisedEdge(HDC dc, RECT r, bool two) {
-    Line(dc, r.left, r.bottom - 1, r.left, r.top, two ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT);
-    Line(dc, r.left, r.top, r.right - 1, r.top, two ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT);
-    Line(dc, r.right - 1, r.top, r.right - 1, r.bottom - 1, COLOR_3DDKSHADOW);
-    Line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, COLOR_3DDKSHADOW);
-    if (!two) return;
-    InflateRect(&r, -1, -1);
-    Line(dc, r.left, r.bottom - 1, r.left, r.top, COLOR_BTNHIGHLIGHT);
-    Line(dc, r.left, r.top, r.right - 1, r.top, COLOR_BTNHIGHLIGHT);
-    Line(dc, r.right - 1, r.top, r.right - 1, r.bottom - 1, COLOR_BTNSHADOW);
-    Line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, COLOR_BTNSHADOW);
-}
-
-void SunkenEdge(HDC dc, RECT r) {
-    Line(dc, r.left, r.bottom - 1, r.left, r.top, COLOR_BTNSHADOW);
-    Line(dc, r.left, r.top, r.right, r.top, COLOR_BTNSHADOW);
-    Line(dc, r.right - 1, r.top, r.right - 1, r.bottom, COLOR_BTNHIGHLIGHT);
-    Line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, COLOR_BTNHIGHLIGHT);
-    InflateRect(&r, -1, -1);
-    Line(dc, r.left, r.bottom - 1, r.left, r.top, COLOR_3DDKSHADOW);
-    Line(dc, r.left, r.top, r.right, r.top, COLOR_3DDKSHADOW);
-    Line(dc, r.right - 1, r.top, r.right - 1, r.bottom, COLOR_3DLIGHT);
-    Line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, COLOR_3DLIGHT);
-}
-
 void CaptionButton(HDC dc, RECT r, int glyph) {
     if (IsRectEmpty(&r)) return;
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    RaisedEdge(dc, r, true);
+    DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
     int cx = (r.left + r.right) / 2 - 1, cy = (r.top + r.bottom) / 2 - 1;
     switch (glyph) {
     case 0:  // close: an X
@@ -106,9 +80,9 @@ void PaintNonClient(Window *w) {
             FrameRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
             RECT in = all;
             InflateRect(&in, -1, -1);
-            SunkenEdge(dc, in);
+            DrawEdge(dc, &in, EDGE_SUNKEN, BF_RECT);
         } else if (w->exStyle & WS_EX_CLIENTEDGE) {
-            SunkenEdge(dc, all);
+            DrawEdge(dc, &all, EDGE_SUNKEN, BF_RECT);
         } else if (w->style & WS_BORDER) {
             FrameRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         }
@@ -116,7 +90,7 @@ void PaintNonClient(Window *w) {
         FrameRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     } else if (m.frame > 1) {
         FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
-        RaisedEdge(dc, all, true);
+        DrawEdge(dc, &all, EDGE_RAISED, BF_RECT);
     }
     if (m.caption > 0) {
         RECT cap = CaptionRect(w);

@@ -9,7 +9,7 @@ struct PaintState {
     Surface screen;  // what GetDC(NULL) draws on: nothing shows it
 };
 
-PaintState &P() {
+PaintState &Painting() {
     static PaintState p;
     return p;
 }
@@ -99,13 +99,13 @@ void EraseBackgroundNow(Window *w) {
 }
 
 HDC OpenScreenDC() {
-    if (P().screen.width == 0) {
+    if (Painting().screen.width == 0) {
         SIZE s = ScreenSize();
-        P().screen.Resize(s.cx, s.cy, 0x008080);
+        Painting().screen.Resize(s.cx, s.cy, 0x008080);
     }
     DCTarget t;
-    t.surface = &P().screen;
-    t.clip.rects.push_back(RECT{0, 0, P().screen.width, P().screen.height});
+    t.surface = &Painting().screen;
+    t.clip.rects.push_back(RECT{0, 0, Painting().screen.width, Painting().screen.height});
     return OpenDC(t);
 }
 

@@ -107,6 +107,9 @@ std::vector<HWND> &TopLevelWindows();          // z-order: back first, front las
 std::vector<HWND> AllWindows();                // every window, tree order
 bool IsTopLevel(const Window *w);
 Window *TopLevelOf(Window *w);
+// The window that keeps a disabled `owner` disabled: the frontmost shown,
+// enabled window that `owner` owns, directly or through other windows.
+HWND EnabledOwnedWindow(HWND owner);
 
 // ---- geometry -------------------------------------------------------------
 struct NonClientMetrics {

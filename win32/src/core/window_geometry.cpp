@@ -64,6 +64,12 @@ POINT ClientOriginOnScreen(const Window *w) {
     return POINT{p.x + c.left, p.y + c.top};
 }
 
+POINT ClientOriginInParent(const Window *w) {
+    if (IsTopLevel(w)) return ClientOriginOnScreen(w);
+    RECT c = ClientRectInWindow(w);
+    return POINT{w->rect.left + c.left, w->rect.top + c.top};
+}
+
 POINT WindowOriginOnSurface(const Window *w) {
     if (IsTopLevel(w)) return POINT{0, 0};
     const Window *parent = WindowFromHandle(w->parent);

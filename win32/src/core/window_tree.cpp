@@ -34,6 +34,18 @@ Window *TopLevelOf(Window *w) {
     return w;
 }
 
+HWND EnabledOwnedWindow(HWND owner) {
+    auto &tops = TopLevelWindows();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window *t = WindowFromHandle(*it);
+        if (t == nullptr || !IsShown(t) || (t->style & WS_DISABLED)) continue;
+        for (Window *o = WindowFromHandle(t->owner); o != nullptr; o = WindowFromHandle(o->owner)) {
+            if (o->handle == owner) return *it;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace w32
 
 using namespace w32;

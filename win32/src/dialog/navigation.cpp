@@ -11,6 +11,7 @@
 
 #include "core/window.h"
 #include "dialog/dialog.h"
+#include "gdi/mnemonic.h"
 
 namespace w32 {
 namespace {
@@ -107,18 +108,6 @@ void PressEscape(HWND dialog) {
     SendCommand(dialog, IDCANCEL, cancel);
 }
 
-char MnemonicOf(const char *text) {
-    for (const char *p = text; *p != '\0'; ++p) {
-        if (*p != '&') continue;
-        if (p[1] == '&') {
-            ++p;
-            continue;
-        }
-        return char(std::tolower(static_cast<unsigned char>(p[1])));
-    }
-    return '\0';
-}
-
 // The control whose "&" letter is `ch`, searched from after the focus.
 bool DoMnemonic(HWND dialog, char ch) {
     ch = char(std::tolower(static_cast<unsigned char>(ch)));
@@ -133,7 +122,7 @@ bool DoMnemonic(HWND dialog, char ch) {
         if ((code & DLGC_STATIC) && (StyleOf(h) & SS_NOPREFIX)) continue;
         char text[256];
         GetWindowTextA(h, text, sizeof text);
-        if (MnemonicOf(text) != ch) continue;
+        if (MnemonicOf(text) != static_cast<unsigned char>(ch)) continue;
         if (code & DLGC_STATIC) {
             // A label hands the focus to the control after it.
             HWND next = NextTabItem(dialog, h, false);

@@ -58,33 +58,36 @@ inline bool IsDesktopEvent(const InputEvent &e) {
     return e.kind >= InputEvent::Moved;
 }
 
+// A back-end fills its table by name.  pumpEvents and screenSize are
+// required; any other operation it lacks stays null, and the core does
+// nothing for it (or what its comment says).
 struct DisplayBackend {
-    const char *name;
-    void *data;
+    const char *name = nullptr;
+    void *data = nullptr;
     // Returns the back-end's own record of the window, handed back in
     // every later view of it (null: the window is never seen).
-    void *(*windowCreated)(void *data, const TopLevelView &w);
-    void (*windowDestroyed)(void *data, const TopLevelView &w);
-    void (*windowShown)(void *data, const TopLevelView &w, bool shown);
-    void (*windowMoved)(void *data, const TopLevelView &w);     // rect or size changed
-    void (*windowRaised)(void *data, const TopLevelView &w);    // activated / z-order
-    void (*captionChanged)(void *data, const TopLevelView &w);
+    void *(*windowCreated)(void *data, const TopLevelView &w) = nullptr;
+    void (*windowDestroyed)(void *data, const TopLevelView &w) = nullptr;
+    void (*windowShown)(void *data, const TopLevelView &w, bool shown) = nullptr;
+    void (*windowMoved)(void *data, const TopLevelView &w) = nullptr;   // rect or size changed
+    void (*windowRaised)(void *data, const TopLevelView &w) = nullptr;  // activated / z-order
+    void (*captionChanged)(void *data, const TopLevelView &w) = nullptr;
     // The surface changed; null for a display that shows nothing until a
     // snapshot is taken.
-    void (*present)(void *data, const TopLevelView &w);
+    void (*present)(void *data, const TopLevelView &w) = nullptr;
     // Appends pending input; waits up to `timeoutMs` (-1: forever) for
     // some when `wait` is set.  Returns false when the display is gone.
-    bool (*pumpEvents)(void *data, std::vector<InputEvent> *out, bool wait, int timeoutMs);
-    void (*beep)(void *data);
+    bool (*pumpEvents)(void *data, std::vector<InputEvent> *out, bool wait, int timeoutMs) = nullptr;
+    void (*beep)(void *data) = nullptr;
     // The desktop's clipboard, as UTF-8 text; null where the display has
     // none, and the layer keeps a clipboard of its own.
-    void (*setClipboardText)(void *data, const char *text);
-    bool (*getClipboardText)(void *data, std::string *text);
-    SIZE (*screenSize)(void *data);  // in the layer's pixels
+    void (*setClipboardText)(void *data, const char *text) = nullptr;
+    bool (*getClipboardText)(void *data, std::string *text) = nullptr;
+    SIZE (*screenSize)(void *data) = nullptr;  // in the layer's pixels
     // Screen pixels per layer pixel each way (1..kLargestScale): a dense
     // screen shows every window enlarged, while the program still sees
-    // 96 dots per inch and its own pixels.
-    int (*scale)(void *data);
+    // 96 dots per inch and its own pixels; null: 1.
+    int (*scale)(void *data) = nullptr;
 };
 
 // The back-ends this layer knows, in the order they are tried when
@@ -108,6 +111,9 @@ std::string GetClipboardText();
 SIZE ScreenSize();
 // The chosen display's scale.
 int DisplayScale();
+// The whole number 1..kLargestScale that `text` is, or 0 when it is none
+// (null, empty, not a number, out of range).
+int ScaleFromText(const char *text);
 // The scale W32_SCALE asks for (1..kLargestScale), or 0 when it is unset;
 // a value outside that range is reported once and ignored.
 int ScaleAsked();

@@ -149,17 +149,20 @@ int DisplayScale() {
     return scale;
 }
 
+int ScaleFromText(const char *text) {
+    if (text == nullptr || *text == '\0') return 0;
+    char *end = nullptr;
+    long n = strtol(text, &end, 10);
+    return *end == '\0' && n >= 1 && n <= kLargestScale ? int(n) : 0;
+}
+
 int ScaleAsked() {
     static const int asked = [] {
         const char *text = getenv("W32_SCALE");
-        if (text == nullptr || *text == '\0') return 0;
-        char *end = nullptr;
-        long n = strtol(text, &end, 10);
-        if (*end != '\0' || n < 1 || n > kLargestScale) {
+        const int n = ScaleFromText(text);
+        if (n == 0 && text != nullptr && *text != '\0')
             fprintf(stderr, "W32_SCALE=%s is not a scale from 1 to %d; ignored\n", text, kLargestScale);
-            return 0;
-        }
-        return int(n);
+        return n;
     }();
     return asked;
 }

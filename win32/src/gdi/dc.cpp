@@ -149,6 +149,15 @@ DC *ValidDC(HDC dc) {
     return d;
 }
 
+DC *ValidDCWith(HDC dc, const void *argument, DWORD error) {
+    DC *d = ValidDC(dc);
+    if (d != nullptr && argument == nullptr) {
+        SetLastError(error);
+        return nullptr;
+    }
+    return d;
+}
+
 bool IsDCHandle(HDC dc) {
     return DCFromHandle(dc) != nullptr;
 }

@@ -50,6 +50,9 @@ struct DC {
 DC *DCFromHandle(HDC dc);
 // As above, setting ERROR_INVALID_HANDLE when there is none.
 DC *ValidDC(HDC dc);
+// As ValidDC, and null after setting `error` when `argument` is null: the
+// start of a call that takes a DC and a pointer it needs.
+DC *ValidDCWith(HDC dc, const void *argument, DWORD error = ERROR_INVALID_PARAMETER);
 bool IsDCHandle(HDC dc);
 void CloseAllDCs();
 

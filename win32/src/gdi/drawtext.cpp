@@ -5,13 +5,16 @@
 //   placing        characters with mnemonic prefixes and tab stops
 //   lines          breaks at CR/LF and word wrapping
 //   DrawTextA      early exit, alignment, ellipsis, painting
+//   mnemonics      the "&" rule for callers that do not draw
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
 #include "kernel/utf8.h"
 #include "gdi/dc.h"
 #include "gdi/font.h"
+#include "gdi/mnemonic.h"
 #include "gdi/raster.h"
 #include "gdi/text_line.h"
 #include "gdi/text_shape.h"
@@ -223,6 +226,30 @@ void Ellipsize(Font &font, const std::vector<PlacedChar> &chars, const Line &lin
 }
 
 }  // namespace
+
+// ---- mnemonics --------------------------------------------------------------
+// The rule Place follows, for those who read a text's "&" without drawing it.
+int MnemonicOf(const char *text) {
+    for (const char *p = text; p[0] != '\0' && p[1] != '\0'; ++p) {
+        if (p[0] != '&') continue;
+        if (p[1] == '&') {
+            ++p;
+            continue;
+        }
+        return std::tolower(static_cast<unsigned char>(p[1]));
+    }
+    return -1;
+}
+
+std::string WithoutPrefixes(const std::string &text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
 }  // namespace w32
 
 using namespace w32;

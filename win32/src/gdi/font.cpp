@@ -38,93 +38,63 @@ namespace {
 // shown before any text is drawn maps and relocates neither it nor the
 // libraries it brings (zlib, libpng, brotli).  fontconfig (and expat) only
 // when a face is not in its packaged file or a character is missing.
+#define W32_FREETYPE_CALLS(X) \
+    X(FT_Init_FreeType) \
+    X(FT_New_Face) \
+    X(FT_Done_Face) \
+    X(FT_Get_Sfnt_Table) \
+    X(FT_Set_Pixel_Sizes) \
+    X(FT_Select_Size) \
+    X(FT_Get_Char_Index) \
+    X(FT_Load_Glyph) \
+    X(FT_GlyphSlot_Oblique) \
+    X(FT_GlyphSlot_Embolden) \
+    X(FT_Render_Glyph) \
+    X(FT_Get_Glyph) \
+    X(FT_Glyph_To_Bitmap) \
+    X(FT_Done_Glyph)
+#define W32_FONTCONFIG_CALLS(X) \
+    X(FcInitLoadConfigAndFonts) \
+    X(FcConfigCreate) \
+    X(FcConfigParseAndLoadFromMemory) \
+    X(FcConfigBuildFonts) \
+    X(FcConfigDestroy) \
+    X(FcPatternCreate) \
+    X(FcPatternAddString) \
+    X(FcPatternAddInteger) \
+    X(FcPatternAddBool) \
+    X(FcPatternAddCharSet) \
+    X(FcConfigSubstitute) \
+    X(FcDefaultSubstitute) \
+    X(FcFontMatch) \
+    X(FcPatternGetString) \
+    X(FcPatternGetInteger) \
+    X(FcPatternGetCharSet) \
+    X(FcPatternDestroy) \
+    X(FcCharSetCreate) \
+    X(FcCharSetAddChar) \
+    X(FcCharSetDestroy) \
+    X(FcCharSetHasChar) \
+    X(FcCharSetCopy)
 struct FontCalls {
-    decltype(&::FT_Init_FreeType) FT_Init_FreeType;
-    decltype(&::FT_New_Face) FT_New_Face;
-    decltype(&::FT_Done_Face) FT_Done_Face;
-    decltype(&::FT_Get_Sfnt_Table) FT_Get_Sfnt_Table;
-    decltype(&::FT_Set_Pixel_Sizes) FT_Set_Pixel_Sizes;
-    decltype(&::FT_Select_Size) FT_Select_Size;
-    decltype(&::FT_Get_Char_Index) FT_Get_Char_Index;
-    decltype(&::FT_Load_Glyph) FT_Load_Glyph;
-    decltype(&::FT_GlyphSlot_Oblique) FT_GlyphSlot_Oblique;
-    decltype(&::FT_GlyphSlot_Embolden) FT_GlyphSlot_Embolden;
-    decltype(&::FT_Render_Glyph) FT_Render_Glyph;
-    decltype(&::FT_Get_Glyph) FT_Get_Glyph;
-    decltype(&::FT_Glyph_To_Bitmap) FT_Glyph_To_Bitmap;
-    decltype(&::FT_Done_Glyph) FT_Done_Glyph;
-    decltype(&::FcInitLoadConfigAndFonts) FcInitLoadConfigAndFonts;
-    decltype(&::FcConfigCreate) FcConfigCreate;
-    decltype(&::FcConfigParseAndLoadFromMemory) FcConfigParseAndLoadFromMemory;
-    decltype(&::FcConfigBuildFonts) FcConfigBuildFonts;
-    decltype(&::FcConfigDestroy) FcConfigDestroy;
-    decltype(&::FcPatternCreate) FcPatternCreate;
-    decltype(&::FcPatternAddString) FcPatternAddString;
-    decltype(&::FcPatternAddInteger) FcPatternAddInteger;
-    decltype(&::FcPatternAddBool) FcPatternAddBool;
-    decltype(&::FcPatternAddCharSet) FcPatternAddCharSet;
-    decltype(&::FcConfigSubstitute) FcConfigSubstitute;
-    decltype(&::FcDefaultSubstitute) FcDefaultSubstitute;
-    decltype(&::FcFontMatch) FcFontMatch;
-    decltype(&::FcPatternGetString) FcPatternGetString;
-    decltype(&::FcPatternGetInteger) FcPatternGetInteger;
-    decltype(&::FcPatternGetCharSet) FcPatternGetCharSet;
-    decltype(&::FcPatternDestroy) FcPatternDestroy;
-    decltype(&::FcCharSetCreate) FcCharSetCreate;
-    decltype(&::FcCharSetAddChar) FcCharSetAddChar;
-    decltype(&::FcCharSetDestroy) FcCharSetDestroy;
-    decltype(&::FcCharSetHasChar) FcCharSetHasChar;
-    decltype(&::FcCharSetCopy) FcCharSetCopy;
+    W32_FREETYPE_CALLS(W32_CALL_POINTER)
+    W32_FONTCONFIG_CALLS(W32_CALL_POINTER)
 };
 
 bool LoadFreeTypeCalls(FontCalls &calls) {
-    void *freetype = OpenLibrary("libfreetype.so.6", RTLD_LAZY, "no fonts");
-    if (freetype == nullptr) return false;
-    bool ok =
-           Bind(freetype, "FT_Init_FreeType", calls.FT_Init_FreeType) &&
-           Bind(freetype, "FT_New_Face", calls.FT_New_Face) &&
-           Bind(freetype, "FT_Done_Face", calls.FT_Done_Face) &&
-           Bind(freetype, "FT_Get_Sfnt_Table", calls.FT_Get_Sfnt_Table) &&
-           Bind(freetype, "FT_Set_Pixel_Sizes", calls.FT_Set_Pixel_Sizes) &&
-           Bind(freetype, "FT_Select_Size", calls.FT_Select_Size) &&
-           Bind(freetype, "FT_Get_Char_Index", calls.FT_Get_Char_Index) &&
-           Bind(freetype, "FT_Load_Glyph", calls.FT_Load_Glyph) &&
-           Bind(freetype, "FT_GlyphSlot_Oblique", calls.FT_GlyphSlot_Oblique) &&
-           Bind(freetype, "FT_GlyphSlot_Embolden", calls.FT_GlyphSlot_Embolden) &&
-           Bind(freetype, "FT_Render_Glyph", calls.FT_Render_Glyph) &&
-           Bind(freetype, "FT_Get_Glyph", calls.FT_Get_Glyph) &&
-           Bind(freetype, "FT_Glyph_To_Bitmap", calls.FT_Glyph_To_Bitmap) &&
-           Bind(freetype, "FT_Done_Glyph", calls.FT_Done_Glyph);
+    void *library = OpenLibrary("libfreetype.so.6", RTLD_LAZY, "no fonts");
+    if (library == nullptr) return false;
+    bool ok = true;
+    W32_FREETYPE_CALLS(W32_BIND_CALL)
     if (!ok) fprintf(stderr, "no fonts: FreeType lacks a call\n");
     return ok;
 }
 
 bool LoadFontConfigCalls(FontCalls &calls) {
-    void *fontconfig = OpenLibrary("libfontconfig.so.1", RTLD_LAZY, "no fonts");
-    if (fontconfig == nullptr) return false;
-    bool ok =
-           Bind(fontconfig, "FcInitLoadConfigAndFonts", calls.FcInitLoadConfigAndFonts) &&
-           Bind(fontconfig, "FcConfigCreate", calls.FcConfigCreate) &&
-           Bind(fontconfig, "FcConfigParseAndLoadFromMemory", calls.FcConfigParseAndLoadFromMemory) &&
-           Bind(fontconfig, "FcConfigBuildFonts", calls.FcConfigBuildFonts) &&
-           Bind(fontconfig, "FcConfigDestroy", calls.FcConfigDestroy) &&
-           Bind(fontconfig, "FcPatternCreate", calls.FcPatternCreate) &&
-           Bind(fontconfig, "FcPatternAddString", calls.FcPatternAddString) &&
-           Bind(fontconfig, "FcPatternAddInteger", calls.FcPatternAddInteger) &&
-           Bind(fontconfig, "FcPatternAddBool", calls.FcPatternAddBool) &&
-           Bind(fontconfig, "FcPatternAddCharSet", calls.FcPatternAddCharSet) &&
-           Bind(fontconfig, "FcConfigSubstitute", calls.FcConfigSubstitute) &&
-           Bind(fontconfig, "FcDefaultSubstitute", calls.FcDefaultSubstitute) &&
-           Bind(fontconfig, "FcFontMatch", calls.FcFontMatch) &&
-           Bind(fontconfig, "FcPatternGetString", calls.FcPatternGetString) &&
-           Bind(fontconfig, "FcPatternGetInteger", calls.FcPatternGetInteger) &&
-           Bind(fontconfig, "FcPatternGetCharSet", calls.FcPatternGetCharSet) &&
-           Bind(fontconfig, "FcPatternDestroy", calls.FcPatternDestroy) &&
-           Bind(fontconfig, "FcCharSetCreate", calls.FcCharSetCreate) &&
-           Bind(fontconfig, "FcCharSetAddChar", calls.FcCharSetAddChar) &&
-           Bind(fontconfig, "FcCharSetDestroy", calls.FcCharSetDestroy) &&
-           Bind(fontconfig, "FcCharSetHasChar", calls.FcCharSetHasChar) &&
-           Bind(fontconfig, "FcCharSetCopy", calls.FcCharSetCopy);
+    void *library = OpenLibrary("libfontconfig.so.1", RTLD_LAZY, "no fonts");
+    if (library == nullptr) return false;
+    bool ok = true;
+    W32_FONTCONFIG_CALLS(W32_BIND_CALL)
     if (!ok) fprintf(stderr, "no fonts: fontconfig lacks a call\n");
     return ok;
 }

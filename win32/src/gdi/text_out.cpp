@@ -69,12 +69,8 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
 }
 
 BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics) {
-    DC *d = ValidDC(dc);
+    DC *d = ValidDCWith(dc, metrics);
     if (d == nullptr) {
-        return FALSE;
-    }
-    if (metrics == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     *metrics = CurrentFont(*d).Metrics();

@@ -23,48 +23,40 @@ namespace {
 
 // ---- libraries --------------------------------------------------------------
 // Neither is loaded by a program whose texts are all in simple scripts.
+#define W32_HARFBUZZ_CALLS(X) \
+    X(hb_ft_font_create) \
+    X(hb_ft_font_set_load_flags) \
+    X(hb_font_destroy) \
+    X(hb_buffer_create) \
+    X(hb_buffer_clear_contents) \
+    X(hb_buffer_add_codepoints) \
+    X(hb_buffer_set_direction) \
+    X(hb_buffer_set_script) \
+    X(hb_buffer_guess_segment_properties) \
+    X(hb_buffer_get_glyph_infos) \
+    X(hb_buffer_get_glyph_positions) \
+    X(hb_shape) \
+    X(hb_unicode_funcs_get_default) \
+    X(hb_unicode_script) \
+    X(hb_unicode_general_category)
+#define W32_FRIBIDI_CALLS(X) \
+    X(fribidi_get_bidi_types) \
+    X(fribidi_get_bracket_types) \
+    X(fribidi_get_par_embedding_levels_ex)
 struct LayoutCalls {
-    decltype(&::hb_ft_font_create) hb_ft_font_create;
-    decltype(&::hb_ft_font_set_load_flags) hb_ft_font_set_load_flags;
-    decltype(&::hb_font_destroy) hb_font_destroy;
-    decltype(&::hb_buffer_create) hb_buffer_create;
-    decltype(&::hb_buffer_clear_contents) hb_buffer_clear_contents;
-    decltype(&::hb_buffer_add_codepoints) hb_buffer_add_codepoints;
-    decltype(&::hb_buffer_set_direction) hb_buffer_set_direction;
-    decltype(&::hb_buffer_set_script) hb_buffer_set_script;
-    decltype(&::hb_buffer_guess_segment_properties) hb_buffer_guess_segment_properties;
-    decltype(&::hb_buffer_get_glyph_infos) hb_buffer_get_glyph_infos;
-    decltype(&::hb_buffer_get_glyph_positions) hb_buffer_get_glyph_positions;
-    decltype(&::hb_shape) hb_shape;
-    decltype(&::hb_unicode_funcs_get_default) hb_unicode_funcs_get_default;
-    decltype(&::hb_unicode_script) hb_unicode_script;
-    decltype(&::hb_unicode_general_category) hb_unicode_general_category;
-    decltype(&::fribidi_get_bidi_types) fribidi_get_bidi_types;
-    decltype(&::fribidi_get_bracket_types) fribidi_get_bracket_types;
-    decltype(&::fribidi_get_par_embedding_levels_ex) fribidi_get_par_embedding_levels_ex;
+    W32_HARFBUZZ_CALLS(W32_CALL_POINTER)
+    W32_FRIBIDI_CALLS(W32_CALL_POINTER)
 };
 
-bool LoadLayoutCalls(LayoutCalls &c) {
+bool LoadLayoutCalls(LayoutCalls &calls) {
     void *hb = OpenLibrary("libharfbuzz.so.0", RTLD_LAZY, "text is not shaped");
     void *bidi = OpenLibrary("libfribidi.so.0", RTLD_LAZY, "text is not reordered");
     if (hb == nullptr || bidi == nullptr) return false;
-    const bool ok = Bind(hb, "hb_ft_font_create", c.hb_ft_font_create) &&
-                    Bind(hb, "hb_ft_font_set_load_flags", c.hb_ft_font_set_load_flags) &&
-                    Bind(hb, "hb_font_destroy", c.hb_font_destroy) && Bind(hb, "hb_buffer_create", c.hb_buffer_create) &&
-                    Bind(hb, "hb_buffer_clear_contents", c.hb_buffer_clear_contents) &&
-                    Bind(hb, "hb_buffer_add_codepoints", c.hb_buffer_add_codepoints) &&
-                    Bind(hb, "hb_buffer_set_direction", c.hb_buffer_set_direction) &&
-                    Bind(hb, "hb_buffer_set_script", c.hb_buffer_set_script) &&
-                    Bind(hb, "hb_buffer_guess_segment_properties", c.hb_buffer_guess_segment_properties) &&
-                    Bind(hb, "hb_buffer_get_glyph_infos", c.hb_buffer_get_glyph_infos) &&
-                    Bind(hb, "hb_buffer_get_glyph_positions", c.hb_buffer_get_glyph_positions) &&
-                    Bind(hb, "hb_shape", c.hb_shape) &&
-                    Bind(hb, "hb_unicode_funcs_get_default", c.hb_unicode_funcs_get_default) &&
-                    Bind(hb, "hb_unicode_script", c.hb_unicode_script) &&
-                    Bind(hb, "hb_unicode_general_category", c.hb_unicode_general_category) &&
-                    Bind(bidi, "fribidi_get_bidi_types", c.fribidi_get_bidi_types) &&
-                    Bind(bidi, "fribidi_get_bracket_types", c.fribidi_get_bracket_types) &&
-                    Bind(bidi, "fribidi_get_par_embedding_levels_ex", c.fribidi_get_par_embedding_levels_ex);
+    bool ok = true;
+    void *library = hb;
+    W32_HARFBUZZ_CALLS(W32_BIND_CALL)
+    library = bidi;
+    W32_FRIBIDI_CALLS(W32_BIND_CALL)
     if (!ok) fprintf(stderr, "text is not shaped: HarfBuzz or FriBidi lacks a call\n");
     return ok;
 }

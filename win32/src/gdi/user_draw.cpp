@@ -1,4 +1,5 @@
-// USER32 drawing on GDI: brushes over rectangles, focus frames, icons.
+// USER32 drawing on GDI: brushes over rectangles, focus frames, 3-D edges,
+// icons.
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "gdi/raster.h"
@@ -71,12 +72,8 @@ int WINAPI FrameRect(HDC dc, const RECT *rect, HBRUSH brush) {
 }
 
 BOOL WINAPI InvertRect(HDC dc, const RECT *rect) {
-    DC *d = ValidDC(dc);
+    DC *d = ValidDCWith(dc, rect);
     if (d == nullptr) {
-        return FALSE;
-    }
-    if (rect == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     XorDCRect(*d, *rect, 0xFFFFFF);
@@ -85,12 +82,8 @@ BOOL WINAPI InvertRect(HDC dc, const RECT *rect) {
 
 // Every other pixel of the frame inverted, so that a second call removes it.
 BOOL WINAPI DrawFocusRect(HDC dc, const RECT *rect) {
-    DC *d = ValidDC(dc);
+    DC *d = ValidDCWith(dc, rect);
     if (d == nullptr) {
-        return FALSE;
-    }
-    if (rect == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const RECT r = *rect;
@@ -114,15 +107,67 @@ BOOL WINAPI DrawFocusRect(HDC dc, const RECT *rect) {
     return TRUE;
 }
 
-// Every icon shows the standard application look: a small window with a
-// title bar, 32 x 32 pixels.
-BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon) {
-    DC *d = ValidDC(dc);
+// Each border is one pixel: its top-left colour along the top and left
+// sides, its bottom-right colour along the right and bottom, which take
+// the two far corners.  The outer border comes first, then the inner one
+// inside it.
+BOOL WINAPI DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
+    DC *d = ValidDCWith(dc, rect);
     if (d == nullptr) {
         return FALSE;
     }
-    if (icon == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    struct Border {
+        UINT raised, sunken;
+        int raisedLight, raisedDark;  // top-left and bottom-right when raised
+        int sunkenLight, sunkenDark;  // and when sunken
+    };
+    // BF_SOFT swaps the raised borders' top-left colours: a push button's look.
+    const bool soft = (flags & BF_SOFT) != 0;
+    const Border borders[2] = {
+        {BDR_RAISEDOUTER, BDR_SUNKENOUTER, soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW,
+         COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
+        {BDR_RAISEDINNER, BDR_SUNKENINNER, soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW,
+         COLOR_3DDKSHADOW, COLOR_3DLIGHT},
+    };
+    RECT r = *rect;
+    for (const Border &b : borders) {
+        if (!(edge & (b.raised | b.sunken))) {
+            continue;
+        }
+        const bool raised = (edge & b.raised) != 0;
+        const Pixel light = PixelFromColorRef(GetSysColor(raised ? b.raisedLight : b.sunkenLight));
+        const Pixel dark = PixelFromColorRef(GetSysColor(raised ? b.raisedDark : b.sunkenDark));
+        if (flags & BF_TOP) {
+            FillDCRect(*d, RECT{r.left, r.top, r.right - 1, r.top + 1}, light);
+        }
+        if (flags & BF_LEFT) {
+            FillDCRect(*d, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, light);
+        }
+        if (flags & BF_RIGHT) {
+            FillDCRect(*d, RECT{r.right - 1, r.top, r.right, r.bottom}, dark);
+        }
+        if (flags & BF_BOTTOM) {
+            FillDCRect(*d, RECT{r.left, r.bottom - 1, r.right, r.bottom}, dark);
+        }
+        r.left += (flags & BF_LEFT) ? 1 : 0;
+        r.top += (flags & BF_TOP) ? 1 : 0;
+        r.right -= (flags & BF_RIGHT) ? 1 : 0;
+        r.bottom -= (flags & BF_BOTTOM) ? 1 : 0;
+    }
+    if (flags & BF_MIDDLE) {
+        FillDCRect(*d, r, PixelFromColorRef(GetSysColor(COLOR_BTNFACE)));
+    }
+    if (flags & BF_ADJUST) {
+        *rect = r;
+    }
+    return TRUE;
+}
+
+// Every icon shows the standard application look: a small window with a
+// title bar, 32 x 32 pixels.
+BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon) {
+    DC *d = ValidDCWith(dc, icon, ERROR_INVALID_HANDLE);
+    if (d == nullptr) {
         return FALSE;
     }
     auto fill = [&](int l, int t, int r, int b, COLORREF c) {

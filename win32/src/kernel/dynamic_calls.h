@@ -22,3 +22,11 @@ bool Bind(void *library, const char *name, F &call) {
 }
 
 }  // namespace w32
+
+// A library's calls are written once, as a list macro `LIST(X)` holding
+// X(name) for each: LIST(W32_CALL_POINTER) declares a pointer of each
+// call's own type under its name, and LIST(W32_BIND_CALL) points each at
+// the library's function of that name, with `library`, `calls` and a
+// bool `ok` in scope (ok turns false at the first call missing).
+#define W32_CALL_POINTER(name) decltype(&::name) name = nullptr;
+#define W32_BIND_CALL(name) ok = ok && ::w32::Bind(library, #name, calls.name);

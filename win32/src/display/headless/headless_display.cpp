@@ -13,10 +13,6 @@ namespace {
 
 constexpr SIZE kScreen{1024, 768};
 
-void *Created(void *, const TopLevelView &) { return nullptr; }
-void Nothing(void *, const TopLevelView &) {}
-void NothingShown(void *, const TopLevelView &, bool) {}
-
 bool Pump(void *, std::vector<InputEvent> *, bool wait, int timeoutMs) {
     if (!wait) return true;
     // No input ever arrives here: wait for the next timer, or for ever.
@@ -25,8 +21,6 @@ bool Pump(void *, std::vector<InputEvent> *, bool wait, int timeoutMs) {
     nanosleep(&ts, nullptr);
     return true;
 }
-
-void Beep(void *) {}
 
 SIZE ScreenSizeOf(void *) { return kScreen; }
 
@@ -40,10 +34,14 @@ Surface &Screen() {
 }  // namespace
 
 DisplayBackend &HeadlessBackend() {
+    // No windows to make, show or sound: only the screen's size, its
+    // scale and the wait for input.  No desktop clipboard either: the
+    // layer keeps its own.
     static DisplayBackend backend{
-        "headless", nullptr, Created, Nothing, NothingShown, Nothing, Nothing, Nothing, nullptr, Pump, Beep,
-        nullptr, nullptr,  // no desktop clipboard: the layer keeps its own
-        ScreenSizeOf, ScaleOf,
+        .name = "headless",
+        .pumpEvents = Pump,
+        .screenSize = ScreenSizeOf,
+        .scale = ScaleOf,
     };
     return backend;
 }

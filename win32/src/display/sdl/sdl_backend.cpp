@@ -154,21 +154,20 @@ DisplayBackend *SdlBackend(std::string *why) {
     if (driver != nullptr && strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl::State().scale = sdl::ChooseScale();
     static DisplayBackend backend{
-        "sdl",
-        nullptr,
-        sdl::WindowCreated,
-        sdl::WindowDestroyed,
-        sdl::WindowShown,
-        sdl::WindowMoved,
-        sdl::WindowRaised,
-        sdl::CaptionChanged,
-        sdl::Present,
-        sdl::PumpEvents,
-        sdl::Beep,
-        sdl::SetClipboard,
-        sdl::GetClipboard,
-        sdl::ScreenSize,
-        sdl::Scale,
+        .name = "sdl",
+        .windowCreated = sdl::WindowCreated,
+        .windowDestroyed = sdl::WindowDestroyed,
+        .windowShown = sdl::WindowShown,
+        .windowMoved = sdl::WindowMoved,
+        .windowRaised = sdl::WindowRaised,
+        .captionChanged = sdl::CaptionChanged,
+        .present = sdl::Present,
+        .pumpEvents = sdl::PumpEvents,
+        .beep = sdl::Beep,
+        .setClipboardText = sdl::SetClipboard,
+        .getClipboardText = sdl::GetClipboard,
+        .screenSize = sdl::ScreenSize,
+        .scale = sdl::Scale,
     };
     return &backend;
 }
@@ -192,13 +191,6 @@ namespace {
 int ScaleForDpi(double dpi) {
     if (!(dpi > 0)) return 1;
     return int(std::min(dpi / 96 + 0.25, double(kLargestScale)));
-}
-
-int WholeNumber(const char *text) {
-    if (text == nullptr || *text == '\0') return 0;
-    char *end = nullptr;
-    long n = strtol(text, &end, 10);
-    return *end == '\0' && n >= 1 && n <= kLargestScale ? int(n) : 0;
 }
 
 struct XDensity {
@@ -231,7 +223,7 @@ int ChooseScale() {
     // ask for dense buffers (SDL does not here) by itself.
     const char *driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || strcmp(driver, "x11") != 0) return 1;
-    if (int gdk = WholeNumber(getenv("GDK_SCALE"))) return gdk;
+    if (int gdk = ScaleFromText(getenv("GDK_SCALE"))) return gdk;
     const XDensity x = XDensityOf();
     if (x.resource > 0) return ScaleForDpi(x.resource);
     // The monitor's size as RandR reports it, else the screen's.

@@ -39,10 +39,4 @@ void SendPosChanged(Window *w, UINT flags) {
     SendMessageA(w->handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
 }
 
-POINT ClientOriginInParent(const Window *w) {
-    if (IsTopLevel(w)) return ClientOriginOnScreen(w);
-    RECT c = ClientRectInWindow(w);
-    return POINT{w->rect.left + c.left, w->rect.top + c.top};
-}
-
 }  // namespace w32

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -181,6 +182,17 @@ TEST_F(WaylandDisplay, main_window_shows_the_headless_pixels_where_the_composito
 class WaylandPointer : public WaylandDisplay {
 protected:
     bool WithPointer() const override { return true; }
+    void TearDown() override {
+        if (launched_.pid > 0) WaitExit(launched_, 0);
+        WaylandDisplay::TearDown();
+    }
+    // The program on the compositor, killed when the test ends unless its
+    // pid has been set to -1 (it ended and was waited for).
+    Program &LaunchOnWaylandKilledAtEnd() {
+        launched_ = Launch(WKORVORS_EXE, OnWayland());
+        return launched_;
+    }
+    Program launched_;
 };
 
 // The main window's own frame works as the compositor's would: dragged by
@@ -223,6 +235,66 @@ TEST_F(WaylandPointer, caption_drag_moves_the_window_and_its_close_button_ends_t
     const int closeY = movedY - (kShownPart.y - kWholeWindow.y) + 13;
     Pointer("move " + std::to_string(closeX) + " " + std::to_string(closeY) + "\npress\nrelease\n");
     EXPECT_EQ(WaitExit(p, 10000), 0);
+}
+
+// The smallest rectangle holding every pixel in which two images of one
+// size differ.
+Geometry DifferingArea(const Image &a, const Image &b) {
+    int left = a.width, top = a.height, right = -1, bottom = -1;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.At(x, y) != b.At(x, y)) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? Geometry{} : Geometry{left, top, right - left + 1, bottom - top + 1};
+}
+
+// Alt+Space typed on the seat's keyboard, Alt held past the moment the
+// compositor hands the keyboard to the window menu it has just mapped: the
+// menu opens and stays open, Escape twice closes it, and the keyboard is
+// back with the main window: Alt+Space again, then C (Close), ends the
+// program.  (SDL let Alt go as the focus left the main window and pressed
+// it again in the menu's: the menu closed at once, and the bar's first
+// title was left highlighted.)
+TEST_F(WaylandPointer, alt_space_opens_the_window_menu_and_it_stays_open_while_alt_is_held) {
+    // The window menu as the headless display draws it: what differs
+    // between the main window before and after Alt+Space.
+    std::string snap = scratch_ + "/snap.txt", plain = scratch_ + "/plain.png", open = scratch_ + "/menu.png";
+    std::ofstream(snap) << "snapshot \"" << plain << "\"\nkey Alt+Space\nsnapshot \"" << open
+                        << "\"\nkey Escape\nkey Escape\nclose\n";
+    Program h = Launch(WKORVORS_EXE, {"W32_BACKEND=headless", "W32_SCRIPT=" + snap, "WINDIR=" + scratch_});
+    ASSERT_EQ(WaitExit(h, 10000), 0);
+    const Image before = ReadImage(plain), withMenu = ReadImage(open);
+    const Geometry menu = DifferingArea(before, withMenu);
+    ASSERT_GT(menu.width, 100);
+    ASSERT_GT(menu.height, 100);
+
+    Program &p = LaunchOnWaylandKilledAtEnd();
+    Pointer("move 1010 5\n");
+    const Geometry menuBar{kShownPart.x, kShownPart.y, kShownPart.width, 19};
+    int x = -1, y = -1;
+    ASSERT_TRUE(WaitFor([&] { return FindArea(Screenshot(), before, menuBar, &x, &y); }, 10000));
+    auto altSpace = [&] {
+        Pointer("down 56\ndown 57\nup 57\n");
+        usleep(600000);
+        Pointer("up 56\n");
+    };
+    auto menuShown = [&] { return FindArea(Screenshot(), withMenu, menu, &x, &y); };
+    altSpace();
+    ASSERT_TRUE(WaitFor(menuShown, 5000)) << "Alt+Space showed no window menu";
+    usleep(500000);
+    EXPECT_TRUE(menuShown()) << "the window menu closed";
+    Pointer("down 1\nup 1\n");
+    Pointer("down 1\nup 1\n");
+    EXPECT_TRUE(WaitFor([&] { return !menuShown(); }, 5000));
+    altSpace();
+    ASSERT_TRUE(WaitFor(menuShown, 5000)) << "Alt+Space after the menu had closed showed no window menu";
+    Pointer("down 46\nup 46\n");
+    EXPECT_EQ(WaitExit(p, 10000), 0);
+    p.pid = -1;
 }
 
 class SeatlessWayland : public WaylandDisplay {

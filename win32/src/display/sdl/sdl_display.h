@@ -98,6 +98,11 @@ bool IsModalDialog(const TopLevelView &w);
 // functions, set before the window is first shown.
 void SetWindowManagerHints(SDL_Window *window, const TopLevelView &w);
 
+// On X11: shows or hides a drop-down menu without moving the input focus
+// to it; false elsewhere, where SDL's own calls do.
+bool ShowPopupWithoutFocus(SDL_Window *window);
+bool HidePopupWithoutFocus(SDL_Window *window);
+
 // The Win32 virtual-key code of a key, or 0 when it has none.
 UINT VirtualKeyOf(const SDL_Keysym &key);
 

@@ -158,10 +158,10 @@ void WindowShown(void *, const TopLevelView &w, bool shown) {
     NativeWindow *n = Update(w);
     if (n == nullptr) return;
     if (!shown) {
-        SDL_HideWindow(n->window);
+        if (!w.popupMenu || !HidePopupWithoutFocus(n->window)) SDL_HideWindow(n->window);
         return;
     }
-    SDL_ShowWindow(n->window);
+    if (!w.popupMenu || !ShowPopupWithoutFocus(n->window)) SDL_ShowWindow(n->window);
     if (IsMinimized(w)) SDL_MinimizeWindow(n->window);
 }
 

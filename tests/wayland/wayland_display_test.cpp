@@ -237,6 +237,46 @@ TEST_F(WaylandPointer, caption_drag_moves_the_window_and_its_close_button_ends_t
     EXPECT_EQ(WaitExit(p, 10000), 0);
 }
 
+// A double-click on the caption's free part maximises the window, as on
+// Windows.  The first press of each begins the
+// compositor's drag, which takes its release, as a hand's click is.
+TEST_F(WaylandPointer, double_click_on_the_caption_maximises_the_window_and_another_restores_it_alive) {
+    std::string snap = scratch_ + "/snap.txt", png = scratch_ + "/headless.png";
+    std::ofstream(snap) << "snapshot \"" << png << "\"\nclose\n";
+    Program h = Launch(WKORVORS_EXE, {"W32_BACKEND=headless", "W32_SCRIPT=" + snap, "WINDIR=" + scratch_});
+    ASSERT_EQ(WaitExit(h, 10000), 0);
+    const Image headless = ReadImage(png);
+    ASSERT_EQ(headless.width, 1024);
+
+    Program &p = LaunchOnWaylandKilledAtEnd();
+    // The menu bar's titles: wherever the window is, and however wide.
+    const Geometry titles{kShownPart.x, kShownPart.y, 120, 19};
+    int x = -1, y = -1;
+    ASSERT_TRUE(WaitFor([&] { return FindArea(Screenshot(), headless, titles, &x, &y); }, 10000));
+    auto doubleClick = [&](int atX, int atY) {
+        Pointer("move " + std::to_string(atX) + " " + std::to_string(atY) + "\npress\n");
+        usleep(150000);
+        Pointer("release\npress\nrelease\nmove 1010 5\n");
+    };
+    // The caption is the 19 rows above the menu bar, under the window's
+    // top border.
+    doubleClick(x + 300, y - 10);
+    int mx = -1, my = -1;
+    EXPECT_TRUE(WaitFor([&] { return FindArea(Screenshot(), headless, titles, &mx, &my) && mx != x; }, 5000))
+        << "the window did not move: not maximised";
+    EXPECT_LT(mx, 10) << "the menu bar is not at the output's left edge";
+    EXPECT_LT(my, y);
+
+    // Another gives it back its restored size as far as the layer goes, and
+    // the program lives on: a size asked for while the compositor still had
+    // the window maximised broke the protocol, and the compositor ended the
+    // program.
+    doubleClick(mx + 300, my - 10);
+    usleep(1500000);
+    int status = 0;
+    EXPECT_EQ(waitpid(p.pid, &status, WNOHANG), 0) << "the program ended";
+}
+
 // The smallest rectangle holding every pixel in which two images of one
 // size differ.
 Geometry DifferingArea(const Image &a, const Image &b) {

@@ -29,6 +29,13 @@ struct NativeWindow {
     // not arrived yet; anything else that arrives came from the user.
     std::deque<GeometryRequest> requestedSizes;
     std::deque<GeometryRequest> requestedPositions;
+    // The caption the compositor drags for the layer's own frame: when its
+    // last press began a drag, and where; and whether the press now coming
+    // is the second of a double-click, which the layer gets instead.
+    Uint64 lastDragPress = 0;
+    POINT lastDragAt{0, 0};
+    bool captionDoubleClick = false;
+    bool doubleClickRelease = false;
 };
 
 struct DisplayState {

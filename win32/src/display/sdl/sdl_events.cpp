@@ -105,6 +105,18 @@ void Key(const SDL_KeyboardEvent &k, std::vector<InputEvent> *out) {
     out->push_back(e);
 }
 
+// The second press of a double-click on a caption the compositor drags
+// (sdl_window.cpp): the first press began a drag and never reached the
+// layer, so a click stands for it before this press.
+void CaptionDoubleClick(const SDL_MouseButtonEvent &b, std::vector<InputEvent> *out) {
+    NativeWindow *n = NativeById(b.windowID);
+    if (n == nullptr || !n->captionDoubleClick || b.button != SDL_BUTTON_LEFT) return;
+    n->captionDoubleClick = false;
+    if (b.type != SDL_MOUSEBUTTONDOWN) return;
+    Mouse(InputEvent::MouseDown, b.windowID, b.x, b.y, 0, out);
+    Mouse(InputEvent::MouseUp, b.windowID, b.x, b.y, 0, out);
+}
+
 void Text(const char *text, std::vector<InputEvent> *out) {
     // ASCII text has come as keys already, and the layer makes the
     // characters of those itself.
@@ -127,6 +139,7 @@ void Translate(const SDL_Event &ev, std::vector<InputEvent> *out) {
     case SDL_MOUSEMOTION: Mouse(InputEvent::MouseMove, ev.motion.windowID, ev.motion.x, ev.motion.y, 0, out); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+        CaptionDoubleClick(ev.button, out);
         Mouse(ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown : InputEvent::MouseUp, ev.button.windowID,
               ev.button.x, ev.button.y, ButtonIndex(ev.button.button), out);
         break;

@@ -140,6 +140,19 @@ TEST_F(WaylandDisplay, setup_typed_and_pasted_through_the_script_and_the_program
     EXPECT_EQ(ReadAll(scratch_ + "/KORVO.INI"), "[Server]\nIP=127.0.0.9\nPort=5432\nUsername=127.0.0.9\n");
 }
 
+// The compositor names the windows and finds their icon by their app id:
+// the id of the program's desktop entry, whose Icon is the program's.
+TEST_F(WaylandDisplay, windows_carry_the_desktop_entrys_id_as_their_app_id) {
+    std::string script = scratch_ + "/steps.txt";
+    std::ofstream(script) << "close\n";
+    std::string command = "env -u DISPLAY -u SDL_VIDEO_WAYLAND_WMCLASS WAYLAND_DEBUG=client W32_SCRIPT='" + script + "'";
+    for (const std::string &e : OnWayland()) command += " '" + e + "'";
+    const std::string protocol = Shell("timeout -k 5 20 " + command + " '" WKORVORS_EXE "' 2>&1 >/dev/null");
+    EXPECT_NE(protocol.find(".set_app_id(\"org.wkorvors.wkorvors\")"), std::string::npos)
+        << protocol.substr(0, 2000);
+    EXPECT_EQ(Shell("sed -n 's/^Icon=//p' '" DESKTOP_ENTRY "'"), "wkorvors\n");
+}
+
 TEST_F(WaylandDisplay, main_window_shows_the_headless_pixels_where_the_compositor_puts_it) {
     std::string snap = scratch_ + "/snap.txt", png = scratch_ + "/headless.png";
     std::ofstream(snap) << "snapshot \"" << png << "\"\nclose\n";

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -101,6 +102,13 @@ int ChooseScale();
 // An owned window with a dialog's modal frame: what DialogBox and
 // MessageBox show.
 bool IsModalDialog(const TopLevelView &w);
+// The folder of the running program, with its final '/'.
+std::string ProgramFolder();
+// On Wayland the compositor finds a window's name and icon through its app
+// id, the id of the program's desktop entry: SDL is given it before it
+// starts (SDL_VIDEO_WAYLAND_WMCLASS, unless set already).
+void ChooseAppId();
+
 // On X11: the program's icon, and a modal dialog's type, state and
 // functions, set before the window is first shown.
 void SetWindowManagerHints(SDL_Window *window, const TopLevelView &w);

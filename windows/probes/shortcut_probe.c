@@ -1,8 +1,9 @@
 /* The shortcut menu from the keyboard and the mouse: Shift+F10, the menu
  * key (VK_APPS) and the right button in an edit field, WM_CONTEXTMENU as
  * the system sends it (-1, -1 from the keyboard) and as a program posts
- * it, a child that shows no menu passing the request to its parent, and
- * an item chosen by its mnemonic.  Prints its facts on stdout (see
+ * it, a child that shows no menu passing the request to its parent, an
+ * item chosen by its mnemonic, and the items' states after a copy and a
+ * change.  Prints its facts on stdout (see
  * probe.h). */
 #include "probe.h"
 
@@ -196,9 +197,34 @@ static void AfterFrame(void)
     MenuFact("the menu key on the frame: menu");
 }
 
+static void CopyAndType(void)
+{
+    SetFocus(field);
+    SetWindowTextA(field, "one two");
+    SendMessageA(field, EM_SETSEL, 0, 3);
+    SendMessageA(field, WM_COPY, 0, 0);
+    SendMessageA(field, EM_SETSEL, 7, 7);
+    TypeKeys("x");
+}
+static void RightClickAfterTyping(void)
+{
+    char text[32];
+    WindowText(field, text, sizeof text);
+    Fact("one copied, x typed at the end", "%s", text);
+    RightClick();
+}
+static void AfterRightClickAfterTyping(void)
+{
+    FactSeen("then a right click: messages");
+    MenuFact("then a right click: menu");
+    Press(VK_ESCAPE);
+}
+static void AfterLastEscape(void) { MenuFact("then Escape: menu"); }
+
 static const ProbeStep kSteps[] = {
     Start, ShiftF10, AfterShiftF10, AfterEscape, Apps, AfterApps, AfterSelectAll, AfterPosted, RightClick,
-    AfterRightClick, FocusButton, AfterButton, FocusFrame, AfterFrame, NULL,
+    AfterRightClick, FocusButton, AfterButton, FocusFrame, AfterFrame, CopyAndType, RightClickAfterTyping,
+    AfterRightClickAfterTyping, AfterLastEscape, NULL,
 };
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand)

@@ -47,13 +47,24 @@ void WaitFor(X11Window &x, int type) {
         reinterpret_cast<XPointer>(&expected));
 }
 
+// Only a change of state is notified: mapping a mapped window, or
+// unmapping an unmapped one, sends nothing to wait for.
+bool IsMapped(X11Window &x) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(x.display, x.window, &attributes) && attributes.map_state != IsUnmapped;
+}
+
 }  // namespace
 
 bool ShowPopupWithoutFocus(SDL_Window *window) {
     X11Window x;
     if (!OnX11(window, &x)) return false;
-    XMapRaised(x.display, x.window);
-    WaitFor(x, MapNotify);
+    if (IsMapped(x)) {
+        XRaiseWindow(x.display, x.window);
+    } else {
+        XMapRaised(x.display, x.window);
+        WaitFor(x, MapNotify);
+    }
     XFlush(x.display);
     return true;
 }
@@ -61,8 +72,7 @@ bool ShowPopupWithoutFocus(SDL_Window *window) {
 bool HidePopupWithoutFocus(SDL_Window *window) {
     X11Window x;
     if (!OnX11(window, &x)) return false;
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(x.display, x.window, &attributes) && attributes.map_state != IsUnmapped) {
+    if (IsMapped(x)) {
         XUnmapWindow(x.display, x.window);
         WaitFor(x, UnmapNotify);
     }

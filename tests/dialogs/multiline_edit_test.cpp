@@ -162,3 +162,76 @@ INSTANTIATE_TEST_SUITE_P(
         RtfCase{"a Unicode character drops its fallback", "{\\rtf1 \\u1488?\\u-4064?}", "\xD7\x90\xEF\x80\xA0"},
         RtfCase{"plain text keeps its lines", "one\ntwo\r\nthree", "one\r\ntwo\r\nthree"}),
     [](const ::testing::TestParamInfo<RtfCase> &info) { return korvo_test::CaseName(info.param.name); });
+
+namespace {
+
+struct RtfBoldCase {
+    const char *name;
+    const char *document;
+    std::vector<std::string> bold;  // the text of each bold run
+};
+
+void PrintTo(const RtfBoldCase &c, std::ostream *os) { *os << c.name; }
+
+class RtfBold : public ::testing::TestWithParam<RtfBoldCase> {};
+
+}  // namespace
+
+TEST_P(RtfBold, gives_the_runs_the_document_sets_bold) {
+    w32::TextRuns runs;
+    const std::string text = w32::RtfText(GetParam().document, &runs);
+    std::vector<std::string> bold;
+    for (auto [from, to] : runs) bold.push_back(text.substr(from, to - from));
+    EXPECT_EQ(bold, GetParam().bold);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, RtfBold,
+    ::testing::Values(
+        RtfBoldCase{"b up to b0", "{\\rtf1 \\b Title\\b0  body\\par}", {"Title"}},
+        RtfBoldCase{"b1 up to plain, twice", "{\\rtf1 a \\b1 one\\plain  b \\b two\\b0\\par}", {"one", "two"}},
+        RtfBoldCase{"a group's end undoes its bold", "{\\rtf1 a {\\b inner} b}", {"inner"}},
+        RtfBoldCase{"a bold run holds its characters whole", "{\\rtf1 \\b caf\\'e9\\b0 }", {"caf\xC3\xA9"}},
+        RtfBoldCase{"skipped groups hold no runs", "{\\rtf1{\\fonttbl\\b{\\f0 Arial;}}{\\*\\b x}y}", {}},
+        RtfBoldCase{"plain text has none", "not \\b rtf", {}}),
+    [](const ::testing::TestParamInfo<RtfBoldCase> &info) { return korvo_test::CaseName(info.param.name); });
+
+// The runs a multi-line field is given are drawn in its font's bold face:
+// the same word takes more ink and more width bold than regular, and the
+// text after it moves right; new text has no runs.
+TEST_F(DialogTest, multiline_field_draws_its_bold_runs_in_the_bold_face) {
+    static HWND edit;
+    static HFONT font;
+    Then([&] {
+        const COLORREF background = ClientPixel(edit, 290, 30);
+        auto firstInk = [&](int from) {
+            for (int x = from; x < 280; ++x)
+                if (InkIn(edit, x, x + 1, 0, 16, background) > 0) return x;
+            return -1;
+        };
+        // "mmmm mmmm": the second word's first column, then the ink of the
+        // first word, regular and bold.
+        const int plainSecond = firstInk(firstInk(0) + 30);
+        const int plainInk = InkIn(edit, 0, plainSecond, 0, 16, background);
+        const w32::TextRuns firstWord{{0, 4}};
+        SendMessageA(edit, w32::kEditSetBoldRuns, 0, reinterpret_cast<LPARAM>(&firstWord));
+        UpdateWindow(edit);
+        const int boldSecond = firstInk(firstInk(0) + 32);
+        const int boldInk = InkIn(edit, 0, boldSecond, 0, 16, background);
+        EXPECT_GT(boldSecond, plainSecond);
+        EXPECT_GT(boldInk, plainInk + plainInk / 5) << plainInk << " regular, " << boldInk << " bold";
+        SetWindowTextA(edit, "mmmm mmmm");
+        UpdateWindow(edit);
+        EXPECT_EQ(firstInk(firstInk(0) + 30), plainSecond);
+        EXPECT_EQ(InkIn(edit, 0, plainSecond, 0, 16, background), plainInk);
+    });
+    EXPECT_EQ(RunProgram([](HWND owner) {
+        font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "Arial");
+        edit = CreateWindowExA(0, "EDIT", "mmmm mmmm", kViewerStyle, 0, 0, 300, 60, owner,
+                               reinterpret_cast<HMENU>(INT_PTR(7)), nullptr, nullptr);
+        SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        SetFocus(edit);
+    }), 3);
+    DeleteObject(font);
+}

@@ -98,5 +98,5 @@ TEST_P(ProbeFacts, our_layer_prints_what_wine_printed_but_the_listed_differences
             << "a listed difference Wine never printed: " << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Probes, ProbeFacts, ::testing::Values("lists", "edit", "menus", "dialog"),
+INSTANTIATE_TEST_SUITE_P(Probes, ProbeFacts, ::testing::Values("lists", "edit", "menus", "dialog", "shortcut"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });

@@ -94,6 +94,58 @@ TEST_F(SdlDisplay, alt_f4_ends_the_program_with_status_0) {
     EXPECT_EQ(WaitExit(p, 5000), 0);
 }
 
+// The one drop-down of the program besides the main window's own, once
+// it has opened (waiting up to 5 s); 0 when none opens.
+unsigned long OpenDropDown(unsigned long main) {
+    std::vector<unsigned long> popups;
+    WaitFor([&] {
+        popups = VisibleWindowsOf("wkorvors");
+        std::erase(popups, main);
+        return popups.size() == 1;
+    }, 5000);
+    return popups.size() == 1 ? popups[0] : 0;
+}
+
+// Alt+Space as a hand types it, Alt held until Space is up, with the
+// pointer where the window menu opens: the menu opens over the window's
+// top-left corner and stays open when Alt is let go; Escape twice leaves
+// menu mode, and the keyboard still reaches the window: Alt+Space again,
+// then C, its Close, ends the program.  (Where no window manager runs, a
+// drop-down shown by SDL took the keyboard: the replayed Alt closed the
+// menu at once, the bar's first title was left highlighted, and after the
+// menu had gone no key arrived at all.)
+TEST_F(SdlDisplay, alt_space_opens_the_window_menu_and_the_keyboard_stays_with_the_window) {
+    Program p = LaunchOnDesktop(WKORVORS_EXE);
+    // Killed however the test ends, unless it has ended already.
+    struct Ender {
+        Program &p;
+        ~Ender() {
+            if (p.pid > 0) WaitExit(p, 0);
+        }
+    } ender{p};
+    unsigned long id = FindWindow(kMainTitle);
+    ASSERT_NE(id, 0u);
+    Geometry g = GeometryOf(id);
+    const std::string altSpace = "xdotool keydown alt sleep 0.1 keydown space sleep 0.1 keyup space sleep 0.1 keyup alt";
+    Shell("xdotool mousemove " + std::to_string(g.x + 30) + " " + std::to_string(g.y + 40));
+    Shell(altSpace);
+    unsigned long menu = OpenDropDown(id);
+    ASSERT_NE(menu, 0u) << "Alt+Space opened no menu";
+    Geometry m = GeometryOf(menu);
+    EXPECT_EQ(m.x, g.x);
+    EXPECT_EQ(m.y, g.y) << "a menu opened, but below the bar: the bar's, not the window menu";
+    usleep(500000);
+    EXPECT_EQ(VisibleWindowsOf("wkorvors").size(), 2u) << "the window menu closed when Alt was let go";
+
+    Shell("xdotool key --delay 100 Escape Escape");
+    EXPECT_TRUE(WaitFor([&] { return VisibleWindowsOf("wkorvors").size() == 1; }, 5000));
+    Shell(altSpace);
+    ASSERT_NE(OpenDropDown(id), 0u) << "after the menu had closed, Alt+Space reached no window";
+    Shell("xdotool key c");
+    EXPECT_EQ(WaitExit(p, 5000), 0);
+    p.pid = -1;
+}
+
 TEST_F(SdlDisplay, enlarging_the_main_window_shows_white_and_a_wider_menu_bar) {
     Program p = LaunchOnDesktop(WKORVORS_EXE);
     unsigned long id = FindWindow(kMainTitle);

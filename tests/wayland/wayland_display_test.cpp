@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -139,6 +140,19 @@ TEST_F(WaylandDisplay, setup_typed_and_pasted_through_the_script_and_the_program
     EXPECT_EQ(ReadAll(scratch_ + "/KORVO.INI"), "[Server]\nIP=127.0.0.9\nPort=5432\nUsername=127.0.0.9\n");
 }
 
+// The compositor names the windows and finds their icon by their app id:
+// the id of the program's desktop entry, whose Icon is the program's.
+TEST_F(WaylandDisplay, windows_carry_the_desktop_entrys_id_as_their_app_id) {
+    std::string script = scratch_ + "/steps.txt";
+    std::ofstream(script) << "close\n";
+    std::string command = "env -u DISPLAY -u SDL_VIDEO_WAYLAND_WMCLASS WAYLAND_DEBUG=client W32_SCRIPT='" + script + "'";
+    for (const std::string &e : OnWayland()) command += " '" + e + "'";
+    const std::string protocol = Shell("timeout -k 5 20 " + command + " '" WKORVORS_EXE "' 2>&1 >/dev/null");
+    EXPECT_NE(protocol.find(".set_app_id(\"org.wkorvors.wkorvors\")"), std::string::npos)
+        << protocol.substr(0, 2000);
+    EXPECT_EQ(Shell("sed -n 's/^Icon=//p' '" DESKTOP_ENTRY "'"), "wkorvors\n");
+}
+
 TEST_F(WaylandDisplay, main_window_shows_the_headless_pixels_where_the_compositor_puts_it) {
     std::string snap = scratch_ + "/snap.txt", png = scratch_ + "/headless.png";
     std::ofstream(snap) << "snapshot \"" << png << "\"\nclose\n";
@@ -181,6 +195,17 @@ TEST_F(WaylandDisplay, main_window_shows_the_headless_pixels_where_the_composito
 class WaylandPointer : public WaylandDisplay {
 protected:
     bool WithPointer() const override { return true; }
+    void TearDown() override {
+        if (launched_.pid > 0) WaitExit(launched_, 0);
+        WaylandDisplay::TearDown();
+    }
+    // The program on the compositor, killed when the test ends unless its
+    // pid has been set to -1 (it ended and was waited for).
+    Program &LaunchOnWaylandKilledAtEnd() {
+        launched_ = Launch(WKORVORS_EXE, OnWayland());
+        return launched_;
+    }
+    Program launched_;
 };
 
 // The main window's own frame works as the compositor's would: dragged by
@@ -223,6 +248,106 @@ TEST_F(WaylandPointer, caption_drag_moves_the_window_and_its_close_button_ends_t
     const int closeY = movedY - (kShownPart.y - kWholeWindow.y) + 13;
     Pointer("move " + std::to_string(closeX) + " " + std::to_string(closeY) + "\npress\nrelease\n");
     EXPECT_EQ(WaitExit(p, 10000), 0);
+}
+
+// A double-click on the caption's free part maximises the window, as on
+// Windows.  The first press of each begins the
+// compositor's drag, which takes its release, as a hand's click is.
+TEST_F(WaylandPointer, double_click_on_the_caption_maximises_the_window_and_another_restores_it_alive) {
+    std::string snap = scratch_ + "/snap.txt", png = scratch_ + "/headless.png";
+    std::ofstream(snap) << "snapshot \"" << png << "\"\nclose\n";
+    Program h = Launch(WKORVORS_EXE, {"W32_BACKEND=headless", "W32_SCRIPT=" + snap, "WINDIR=" + scratch_});
+    ASSERT_EQ(WaitExit(h, 10000), 0);
+    const Image headless = ReadImage(png);
+    ASSERT_EQ(headless.width, 1024);
+
+    Program &p = LaunchOnWaylandKilledAtEnd();
+    // The menu bar's titles: wherever the window is, and however wide.
+    const Geometry titles{kShownPart.x, kShownPart.y, 120, 19};
+    int x = -1, y = -1;
+    ASSERT_TRUE(WaitFor([&] { return FindArea(Screenshot(), headless, titles, &x, &y); }, 10000));
+    auto doubleClick = [&](int atX, int atY) {
+        Pointer("move " + std::to_string(atX) + " " + std::to_string(atY) + "\npress\n");
+        usleep(150000);
+        Pointer("release\npress\nrelease\nmove 1010 5\n");
+    };
+    // The caption is the 19 rows above the menu bar, under the window's
+    // top border.
+    doubleClick(x + 300, y - 10);
+    int mx = -1, my = -1;
+    EXPECT_TRUE(WaitFor([&] { return FindArea(Screenshot(), headless, titles, &mx, &my) && mx != x; }, 5000))
+        << "the window did not move: not maximised";
+    EXPECT_LT(mx, 10) << "the menu bar is not at the output's left edge";
+    EXPECT_LT(my, y);
+
+    // Another gives it back its restored size as far as the layer goes, and
+    // the program lives on: a size asked for while the compositor still had
+    // the window maximised broke the protocol, and the compositor ended the
+    // program.
+    doubleClick(mx + 300, my - 10);
+    usleep(1500000);
+    int status = 0;
+    EXPECT_EQ(waitpid(p.pid, &status, WNOHANG), 0) << "the program ended";
+}
+
+// The smallest rectangle holding every pixel in which two images of one
+// size differ.
+Geometry DifferingArea(const Image &a, const Image &b) {
+    int left = a.width, top = a.height, right = -1, bottom = -1;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.At(x, y) != b.At(x, y)) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? Geometry{} : Geometry{left, top, right - left + 1, bottom - top + 1};
+}
+
+// Alt+Space typed on the seat's keyboard, Alt held past the moment the
+// compositor hands the keyboard to the window menu it has just mapped: the
+// menu opens and stays open, Escape twice closes it, and the keyboard is
+// back with the main window: Alt+Space again, then C (Close), ends the
+// program.  (SDL let Alt go as the focus left the main window and pressed
+// it again in the menu's: the menu closed at once, and the bar's first
+// title was left highlighted.)
+TEST_F(WaylandPointer, alt_space_opens_the_window_menu_and_it_stays_open_while_alt_is_held) {
+    // The window menu as the headless display draws it: what differs
+    // between the main window before and after Alt+Space.
+    std::string snap = scratch_ + "/snap.txt", plain = scratch_ + "/plain.png", open = scratch_ + "/menu.png";
+    std::ofstream(snap) << "snapshot \"" << plain << "\"\nkey Alt+Space\nsnapshot \"" << open
+                        << "\"\nkey Escape\nkey Escape\nclose\n";
+    Program h = Launch(WKORVORS_EXE, {"W32_BACKEND=headless", "W32_SCRIPT=" + snap, "WINDIR=" + scratch_});
+    ASSERT_EQ(WaitExit(h, 10000), 0);
+    const Image before = ReadImage(plain), withMenu = ReadImage(open);
+    const Geometry menu = DifferingArea(before, withMenu);
+    ASSERT_GT(menu.width, 100);
+    ASSERT_GT(menu.height, 100);
+
+    Program &p = LaunchOnWaylandKilledAtEnd();
+    Pointer("move 1010 5\n");
+    const Geometry menuBar{kShownPart.x, kShownPart.y, kShownPart.width, 19};
+    int x = -1, y = -1;
+    ASSERT_TRUE(WaitFor([&] { return FindArea(Screenshot(), before, menuBar, &x, &y); }, 10000));
+    auto altSpace = [&] {
+        Pointer("down 56\ndown 57\nup 57\n");
+        usleep(600000);
+        Pointer("up 56\n");
+    };
+    auto menuShown = [&] { return FindArea(Screenshot(), withMenu, menu, &x, &y); };
+    altSpace();
+    ASSERT_TRUE(WaitFor(menuShown, 5000)) << "Alt+Space showed no window menu";
+    usleep(500000);
+    EXPECT_TRUE(menuShown()) << "the window menu closed";
+    Pointer("down 1\nup 1\n");
+    Pointer("down 1\nup 1\n");
+    EXPECT_TRUE(WaitFor([&] { return !menuShown(); }, 5000));
+    altSpace();
+    ASSERT_TRUE(WaitFor(menuShown, 5000)) << "Alt+Space after the menu had closed showed no window menu";
+    Pointer("down 46\nup 46\n");
+    EXPECT_EQ(WaitExit(p, 10000), 0);
+    p.pid = -1;
 }
 
 class SeatlessWayland : public WaylandDisplay {

@@ -4,10 +4,13 @@
  * one the SDL display starts there as on any desktop.  No pointer unless
  * WESTON_SEAT_POINTER names a FIFO: its cursor would show in the
  * screenshots, wherever the compositor puts the windows.  With one, the
- * seat has a pointer driven by the lines written to the FIFO:
+ * seat has a pointer, and the keys of its keyboard, driven by the lines
+ * written to the FIFO:
  *   move X Y     the pointer to (X, Y) on the output
  *   press        the left button down
  *   release      the left button up
+ *   down K       the key of Linux input code K down (56 Alt, 57 Space, 1 Escape)
+ *   up K         that key up
  * Load it with weston --modules=/path/to/libweston_seat.so. */
 #include <fcntl.h>
 #include <linux/input-event-codes.h>
@@ -28,6 +31,8 @@ void notify_motion_absolute(struct weston_seat *seat, const struct timespec *tim
 void notify_button(struct weston_seat *seat, const struct timespec *time, int32_t button,
                    enum wl_pointer_button_state state);
 void notify_pointer_frame(struct weston_seat *seat);
+void notify_key(struct weston_seat *seat, const struct timespec *time, uint32_t key, enum wl_keyboard_key_state state,
+                enum weston_key_state_update update_state);
 
 struct pointer_feed {
     struct weston_seat *seat;
@@ -39,8 +44,17 @@ static void pointer_do(struct pointer_feed *feed, const char *line)
 {
     struct timespec now;
     double x, y;
+    unsigned key;
 
     clock_gettime(CLOCK_MONOTONIC, &now);
+    if (sscanf(line, "down %u", &key) == 1) {
+        notify_key(feed->seat, &now, key, WL_KEYBOARD_KEY_STATE_PRESSED, STATE_UPDATE_AUTOMATIC);
+        return;
+    }
+    if (sscanf(line, "up %u", &key) == 1) {
+        notify_key(feed->seat, &now, key, WL_KEYBOARD_KEY_STATE_RELEASED, STATE_UPDATE_AUTOMATIC);
+        return;
+    }
     if (sscanf(line, "move %lf %lf", &x, &y) == 2)
         notify_motion_absolute(feed->seat, &now, x, y);
     else if (strcmp(line, "press") == 0)

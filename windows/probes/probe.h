@@ -20,7 +20,7 @@ static int probeNext;
 /* The notifications and messages a probe records since it last printed them. */
 static char probeSeen[4096];
 
-static void Fact(const char *name, const char *format, ...)
+static inline void Fact(const char *name, const char *format, ...)
 {
     va_list args;
     printf("%s: ", name);
@@ -31,7 +31,7 @@ static void Fact(const char *name, const char *format, ...)
     fflush(stdout);
 }
 
-static void Saw(const char *format, ...)
+static inline void Saw(const char *format, ...)
 {
     char item[128];
     va_list args;
@@ -44,19 +44,19 @@ static void Saw(const char *format, ...)
 }
 
 /* Prints what was seen since the last time, "-" for nothing, and forgets it. */
-static void FactSeen(const char *name)
+static inline void FactSeen(const char *name)
 {
     Fact(name, "%s", probeSeen[0] ? probeSeen : "-");
     probeSeen[0] = '\0';
 }
 
-static void Press(BYTE vk)
+static inline void Press(BYTE vk)
 {
     keybd_event(vk, 0, 0, 0);
     keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
 }
 
-static void PressWith(BYTE modifier, BYTE vk)
+static inline void PressWith(BYTE modifier, BYTE vk)
 {
     keybd_event(modifier, 0, 0, 0);
     Press(vk);
@@ -64,7 +64,7 @@ static void PressWith(BYTE modifier, BYTE vk)
 }
 
 /* Letters, digits, '_' and ' ' as their keys. */
-static void TypeKeys(const char *text)
+static inline void TypeKeys(const char *text)
 {
     for (; *text; ++text) {
         char c = *text;
@@ -75,7 +75,7 @@ static void TypeKeys(const char *text)
     }
 }
 
-static void ClickScreen(int x, int y, int times)
+static inline void ClickScreen(int x, int y, int times)
 {
     int i;
     SetCursorPos(x, y);
@@ -86,7 +86,7 @@ static void ClickScreen(int x, int y, int times)
 }
 
 /* A click at a point of a window's client area. */
-static void ClickClient(HWND window, int x, int y, int times)
+static inline void ClickClient(HWND window, int x, int y, int times)
 {
     POINT p;
     p.x = x;
@@ -95,7 +95,7 @@ static void ClickClient(HWND window, int x, int y, int times)
     ClickScreen(p.x, p.y, times);
 }
 
-static void WindowText(HWND window, char *text, int size)
+static inline void WindowText(HWND window, char *text, int size)
 {
     text[0] = '\0';
     GetWindowTextA(window, text, size);

@@ -389,6 +389,8 @@ void ShowShortcutMenu(HWND edit, EditState *s, LPARAM where) {
     DWORD style = StyleOf(edit);
     bool writable = !(style & ES_READONLY), selection = s->edit.HasSelection();
     bool password = (style & ES_PASSWORD) != 0;
+    // Select All has nothing to do when all is selected, or nothing is there.
+    bool whole = s->edit.SelStart() == 0 && s->edit.SelEnd() == s->edit.text.size();
     struct {
         UINT message;
         const char *text;
@@ -401,7 +403,7 @@ void ShowShortcutMenu(HWND edit, EditState *s, LPARAM where) {
         {WM_PASTE, "&Paste", writable && !GetClipboardText().empty()},
         {WM_CLEAR, "&Delete", writable && selection},
         {0, nullptr, false},
-        {EM_SETSEL, "Select &All", !s->edit.text.empty()},
+        {EM_SETSEL, "Select &All", !whole},
     };
     HMENU menu = CreatePopupMenu();
     for (const auto &item : items) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "controls/control.h"
+#include "controls/text_runs.h"
 
 namespace w32 {
 
@@ -82,6 +83,11 @@ constexpr int kMargin = 2;
 struct MultiLineState {
     HFONT font = nullptr;
     std::string text;
+    TextRuns bold;             // shown in boldFont, made from font while there are any
+    HFONT boldFont = nullptr;
+    ~MultiLineState() {
+        if (boldFont != nullptr) DeleteObject(boldFont);
+    }
     std::vector<std::pair<size_t, size_t>> lines;
     int top = 0;               // the first visible line
     int lineHeight = 16;
@@ -125,10 +131,12 @@ void Layout(HWND edit, MultiLineState *s) {
     GetTextMetricsA(dc, &tm);
     s->lineHeight = std::max(1, int(tm.tmHeight));
     RECT area = TextArea(edit);
-    s->lines = WrapLines(s->text, area.right - area.left, [dc](const char *text, size_t bytes) {
-        SIZE size{};
-        GetTextExtentPoint32A(dc, text, int(bytes), &size);
-        return int(size.cx);
+    if (s->boldFont != nullptr) DeleteObject(s->boldFont);
+    s->boldFont = s->bold.empty() ? nullptr : MakeBold(s->font);
+    const RunFonts fonts{nullptr, s->boldFont};
+    s->lines = WrapLines(s->text, area.right - area.left, [dc, s, &fonts](const char *text, size_t bytes) {
+        const size_t from = size_t(text - s->text.data());
+        return RunsExtent(dc, s->text.data(), from, from + bytes, s->bold, fonts);
     });
     SelectObject(dc, old);
     ReleaseDC(edit, dc);
@@ -195,7 +203,8 @@ void Paint(HWND edit, MultiLineState *s) {
     int last = std::min(int(s->lines.size()), s->top + int(client.bottom) / s->lineHeight + 1);
     for (int i = s->top; i < last; ++i) {
         auto [from, to] = s->lines[size_t(i)];
-        TextOutA(dc, area.left, (i - s->top) * s->lineHeight, s->text.data() + from, int(to - from));
+        DrawRuns(dc, area.left, (i - s->top) * s->lineHeight, s->text.data(), from, to, s->bold,
+                 RunFonts{nullptr, s->boldFont});
     }
     SelectObject(dc, oldFont);
     EndPaint(edit, &ps);
@@ -222,6 +231,7 @@ bool OnKey(HWND edit, MultiLineState *s, WPARAM vk) {
 
 void SetText(HWND edit, MultiLineState *s, const char *text) {
     s->text = text ? text : "";
+    s->bold.clear();
     DefWindowProcA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s->text.c_str()));
     s->top = 0;
     Layout(edit, s);
@@ -281,6 +291,10 @@ LRESULT CALLBACK MultiLineEditProc(HWND edit, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_KILLFOCUS: NotifyParent(edit, EN_KILLFOCUS); return 0;
     case WM_ENABLE: InvalidateRect(edit, nullptr, TRUE); return 0;
+    case kEditSetBoldRuns:
+        s->bold = lParam ? *reinterpret_cast<const TextRuns *>(lParam) : TextRuns{};
+        Layout(edit, s);
+        return 0;
     case EM_GETLINECOUNT: return LRESULT(std::max<size_t>(1, s->lines.size()));
     case EM_GETFIRSTVISIBLELINE: return s->top;
     case EM_LINESCROLL: ScrollTo(edit, s, s->top + int(lParam)); return TRUE;

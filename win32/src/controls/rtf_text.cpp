@@ -56,11 +56,15 @@ std::string PlainText(const std::string &document) {
 
 }  // namespace
 
-std::string RtfText(const std::string &document) {
+std::string RtfText(const std::string &document) { return RtfText(document, nullptr); }
+
+std::string RtfText(const std::string &document, TextRuns *bold) {
+    if (bold != nullptr) bold->clear();
     if (document.compare(0, 5, "{\\rtf") != 0) return PlainText(document);
     std::string out;
-    // Per open group: whether its text is left out.
+    // Per open group: whether its text is left out, and whether it is bold.
     std::vector<bool> skipping{false};
+    std::vector<bool> bolds{false};
     int skipAfterUnicode = 0;  // the fallback characters after \uN still to drop
     size_t i = 0, n = document.size();
     auto emit = [&](unsigned long c) {
@@ -68,15 +72,26 @@ std::string RtfText(const std::string &document) {
             --skipAfterUnicode;
             return;
         }
-        if (!skipping.back()) AppendUtf8(out, c);
+        if (skipping.back()) return;
+        size_t start = out.size();
+        AppendUtf8(out, c);
+        if (bold == nullptr || !bolds.back()) return;
+        if (!bold->empty() && bold->back().second == start)
+            bold->back().second = out.size();
+        else
+            bold->emplace_back(start, out.size());
     };
     while (i < n) {
         char c = document[i];
         if (c == '{') {
             skipping.push_back(skipping.back());
+            bolds.push_back(bolds.back());
             ++i;
         } else if (c == '}') {
-            if (skipping.size() > 1) skipping.pop_back();
+            if (skipping.size() > 1) {
+                skipping.pop_back();
+                bolds.pop_back();
+            }
             ++i;
         } else if (c == '\r' || c == '\n') {
             ++i;
@@ -115,6 +130,10 @@ std::string RtfText(const std::string &document) {
                 skipping.back() = true;
             } else if (word == "par" || word == "line") {
                 if (!skipping.back()) out += "\r\n";
+            } else if (word == "b") {
+                bolds.back() = !hasNumber || number != 0;
+            } else if (word == "plain") {
+                bolds.back() = false;
             } else if (word == "tab") {
                 emit('\t');
             } else if (word == "u" && hasNumber) {

@@ -177,7 +177,13 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam,
         if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
             SendMessageA(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         return 0;
+    // Shift+F10 asks for the shortcut menu as its key goes down, the menu
+    // key as it comes up: at the keyboard's place, (-1, -1).
+    case WM_KEYUP:
+        if (wParam == VK_APPS) SendMessageA(hwnd, WM_CONTEXTMENU, WPARAM(hwnd), -1);
+        return 0;
     case WM_SYSKEYDOWN:
+        if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) SendMessageA(hwnd, WM_CONTEXTMENU, WPARAM(hwnd), -1);
         if (wParam == VK_F4 && (lParam & (1 << 29))) {
             HWND top = GetAncestor(hwnd, GA_ROOT);
             PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -140,6 +140,7 @@ DisplayBackend *SdlBackend(std::string *why) {
     SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // Before SDL starts, so that SDL keeps it as the handler it restores.
     sdl::previousXErrorHandler = XSetErrorHandler(sdl::IgnoreVanishedWindows);
+    sdl::ChooseAppId();
     if (!sdl::ChooseDrivers(why) || !sdl::StartSdl(why)) return nullptr;
     // Gives the desktop back its settings and closes the bus connections.
     atexit(SDL_Quit);

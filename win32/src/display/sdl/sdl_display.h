@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,13 @@ struct NativeWindow {
     // not arrived yet; anything else that arrives came from the user.
     std::deque<GeometryRequest> requestedSizes;
     std::deque<GeometryRequest> requestedPositions;
+    // The caption the compositor drags for the layer's own frame: when its
+    // last press began a drag, and where; and whether the press now coming
+    // is the second of a double-click, which the layer gets instead.
+    Uint64 lastDragPress = 0;
+    POINT lastDragAt{0, 0};
+    bool captionDoubleClick = false;
+    bool doubleClickRelease = false;
 };
 
 struct DisplayState {
@@ -94,9 +102,21 @@ int ChooseScale();
 // An owned window with a dialog's modal frame: what DialogBox and
 // MessageBox show.
 bool IsModalDialog(const TopLevelView &w);
+// The folder of the running program, with its final '/'.
+std::string ProgramFolder();
+// On Wayland the compositor finds a window's name and icon through its app
+// id, the id of the program's desktop entry: SDL is given it before it
+// starts (SDL_VIDEO_WAYLAND_WMCLASS, unless set already).
+void ChooseAppId();
+
 // On X11: the program's icon, and a modal dialog's type, state and
 // functions, set before the window is first shown.
 void SetWindowManagerHints(SDL_Window *window, const TopLevelView &w);
+
+// On X11: shows or hides a drop-down menu without moving the input focus
+// to it; false elsewhere, where SDL's own calls do.
+bool ShowPopupWithoutFocus(SDL_Window *window);
+bool HidePopupWithoutFocus(SDL_Window *window);
 
 // The Win32 virtual-key code of a key, or 0 when it has none.
 UINT VirtualKeyOf(const SDL_Keysym &key);

@@ -105,6 +105,18 @@ void Key(const SDL_KeyboardEvent &k, std::vector<InputEvent> *out) {
     out->push_back(e);
 }
 
+// The second press of a double-click on a caption the compositor drags
+// (sdl_window.cpp): the first press began a drag and never reached the
+// layer, so a click stands for it before this press.
+void CaptionDoubleClick(const SDL_MouseButtonEvent &b, std::vector<InputEvent> *out) {
+    NativeWindow *n = NativeById(b.windowID);
+    if (n == nullptr || !n->captionDoubleClick || b.button != SDL_BUTTON_LEFT) return;
+    n->captionDoubleClick = false;
+    if (b.type != SDL_MOUSEBUTTONDOWN) return;
+    Mouse(InputEvent::MouseDown, b.windowID, b.x, b.y, 0, out);
+    Mouse(InputEvent::MouseUp, b.windowID, b.x, b.y, 0, out);
+}
+
 void Text(const char *text, std::vector<InputEvent> *out) {
     // ASCII text has come as keys already, and the layer makes the
     // characters of those itself.
@@ -127,6 +139,7 @@ void Translate(const SDL_Event &ev, std::vector<InputEvent> *out) {
     case SDL_MOUSEMOTION: Mouse(InputEvent::MouseMove, ev.motion.windowID, ev.motion.x, ev.motion.y, 0, out); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+        CaptionDoubleClick(ev.button, out);
         Mouse(ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown : InputEvent::MouseUp, ev.button.windowID,
               ev.button.x, ev.button.y, ButtonIndex(ev.button.button), out);
         break;
@@ -144,6 +157,51 @@ void Translate(const SDL_Event &ev, std::vector<InputEvent> *out) {
     }
 }
 
+bool IsWindowEvent(const SDL_Event &ev, Uint8 event, Uint32 *window) {
+    if (ev.type != SDL_WINDOWEVENT || ev.window.event != event) return false;
+    *window = ev.window.windowID;
+    return NativeById(*window) != nullptr;
+}
+
+// When the keyboard focus moves from one of the program's windows to
+// another (the compositor focuses a drop-down menu it has just mapped, and
+// the window beneath once the menu has gone), SDL releases every key held
+// just before the focus leaves and presses them again once it has come:
+//   KEYUP k (A) ... FOCUS_LOST (A) FOCUS_GAINED (B) ... KEYDOWN k (B)
+// The keys never moved.  Replayed to the layer, the Alt still held after
+// Alt+Space would be a new press in the open window menu, which closes it.
+// Such pairs are taken out; anything else held or let go stays.
+void DropFocusReplays(std::vector<SDL_Event> &events) {
+    std::vector<bool> drop(events.size(), false);
+    for (size_t lost = 0; lost < events.size(); ++lost) {
+        Uint32 from = 0, to = 0;
+        if (!IsWindowEvent(events[lost], SDL_WINDOWEVENT_FOCUS_LOST, &from)) continue;
+        size_t gained = lost + 1;
+        while (gained < events.size() && events[gained].type == SDL_WINDOWEVENT &&
+               !IsWindowEvent(events[gained], SDL_WINDOWEVENT_FOCUS_GAINED, &to))
+            ++gained;
+        if (gained == events.size() || !IsWindowEvent(events[gained], SDL_WINDOWEVENT_FOCUS_GAINED, &to)) continue;
+        for (size_t up = lost; up-- > 0;) {
+            const SDL_Event &e = events[up];
+            if (e.type == SDL_WINDOWEVENT) continue;
+            if (e.type != SDL_KEYUP || e.key.windowID != from) break;
+            for (size_t down = gained + 1; down < events.size(); ++down) {
+                const SDL_Event &d = events[down];
+                if (d.type == SDL_WINDOWEVENT) continue;
+                if (d.type != SDL_KEYDOWN || d.key.windowID != to) break;
+                if (!drop[down] && d.key.keysym.scancode == e.key.keysym.scancode) {
+                    drop[up] = drop[down] = true;
+                    break;
+                }
+            }
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < events.size(); ++i)
+        if (!drop[i]) events[kept++] = events[i];
+    events.resize(kept);
+}
+
 }  // namespace
 
 bool PumpEvents(void *, std::vector<InputEvent> *out, bool wait, int timeoutMs) {
@@ -155,10 +213,13 @@ bool PumpEvents(void *, std::vector<InputEvent> *out, bool wait, int timeoutMs) 
         got = SDL_WaitEvent(&ev);
     else
         got = SDL_WaitEventTimeout(&ev, timeoutMs);
+    std::vector<SDL_Event> events;
     while (got) {
-        Translate(ev, out);
+        events.push_back(ev);
         got = SDL_PollEvent(&ev);
     }
+    DropFocusReplays(events);
+    for (const SDL_Event &e : events) Translate(e, out);
     return true;
 }
 

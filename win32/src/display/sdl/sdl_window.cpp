@@ -1,6 +1,7 @@
 // Desktop windows for the layer's top-level windows: creation, geometry,
 // show states, stacking and presenting their surfaces.
 #include <algorithm>
+#include <cstdlib>
 
 #include "display/sdl/sdl_display.h"
 #include "gdi/surface.h"
@@ -20,8 +21,34 @@ bool WantsDecoration(const TopLevelView &w) { return HasCaption(w) && !State().o
 // reaches the layer as any click.
 constexpr int kSizingEdge = 4;
 
+// A second press on the caption's free part within the double-click time
+// and distance of the one that began a drag is the layer's: the compositor
+// would take it for another drag, and the layer makes a double-click of it
+// (maximising or restoring the window, as on Windows).
+constexpr int kDoubleClickDistance = 4;  // as the layer's own double-clicks
+
+bool SecondOfDoubleClick(NativeWindow &n, POINT p) {
+    // That press's release (SDL asks about releases too) is the layer's.
+    if (n.doubleClickRelease) {
+        n.doubleClickRelease = false;
+        return true;
+    }
+    const Uint64 now = SDL_GetTicks64();
+    const bool second = n.lastDragPress != 0 && now - n.lastDragPress <= GetDoubleClickTime() &&
+                        std::abs(p.x - n.lastDragAt.x) <= kDoubleClickDistance &&
+                        std::abs(p.y - n.lastDragAt.y) <= kDoubleClickDistance;
+    if (second) {
+        n.lastDragPress = 0;
+        n.captionDoubleClick = n.doubleClickRelease = true;
+        return true;
+    }
+    n.lastDragPress = now;
+    n.lastDragAt = p;
+    return false;
+}
+
 SDL_HitTestResult HitTest(SDL_Window *, const SDL_Point *at, void *data) {
-    const NativeWindow &n = *static_cast<NativeWindow *>(data);
+    NativeWindow &n = *static_cast<NativeWindow *>(data);
     const POINT p{ToLayer(at->x), ToLayer(at->y)};
     const RECT &r = n.view.rect;
     const int width = r.right - r.left, height = r.bottom - r.top;
@@ -38,7 +65,8 @@ SDL_HitTestResult HitTest(SDL_Window *, const SDL_Point *at, void *data) {
         if (bottom) return SDL_HITTEST_RESIZE_BOTTOM;
     }
     const RECT &drag = n.view.dragArea;
-    if (p.x >= drag.left && p.x < drag.right && p.y >= drag.top && p.y < drag.bottom) return SDL_HITTEST_DRAGGABLE;
+    if (p.x >= drag.left && p.x < drag.right && p.y >= drag.top && p.y < drag.bottom)
+        return SecondOfDoubleClick(n, p) ? SDL_HITTEST_NORMAL : SDL_HITTEST_DRAGGABLE;
     return SDL_HITTEST_NORMAL;
 }
 
@@ -158,10 +186,10 @@ void WindowShown(void *, const TopLevelView &w, bool shown) {
     NativeWindow *n = Update(w);
     if (n == nullptr) return;
     if (!shown) {
-        SDL_HideWindow(n->window);
+        if (!w.popupMenu || !HidePopupWithoutFocus(n->window)) SDL_HideWindow(n->window);
         return;
     }
-    SDL_ShowWindow(n->window);
+    if (!w.popupMenu || !ShowPopupWithoutFocus(n->window)) SDL_ShowWindow(n->window);
     if (IsMinimized(w)) SDL_MinimizeWindow(n->window);
 }
 
@@ -176,7 +204,14 @@ void WindowMoved(void *, const TopLevelView &w) {
         return;
     }
     bool maximized = (w.style & WS_MAXIMIZE) != 0;
-    if ((flags & SDL_WINDOW_MINIMIZED) || (!maximized && (flags & SDL_WINDOW_MAXIMIZED))) SDL_RestoreWindow(n->window);
+    if ((flags & SDL_WINDOW_MINIMIZED) || (!maximized && (flags & SDL_WINDOW_MAXIMIZED))) {
+        SDL_RestoreWindow(n->window);
+        // On Wayland the window keeps its maximised size until the
+        // compositor answers, with the restored one; a size asked for
+        // before that breaks the protocol, and the compositor ends the
+        // program.
+        if (State().wayland && (flags & SDL_WINDOW_MAXIMIZED)) return;
+    }
     // A window the desktop has maximised has the size the desktop gives it.
     if (!(maximized && (flags & SDL_WINDOW_MAXIMIZED))) {
         RECT part = ShownPart(*n);

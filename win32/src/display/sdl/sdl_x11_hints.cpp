@@ -18,7 +18,6 @@
 #include <X11/Xlib.h>
 
 namespace w32::sdl {
-namespace {
 
 std::string ProgramFolder() {
     char self[4096];
@@ -27,6 +26,8 @@ std::string ProgramFolder() {
     std::string path(self, size_t(n));
     return path.substr(0, path.find_last_of('/') + 1);
 }
+
+namespace {
 
 // Appends a PNG as _NET_WM_ICON's width, height and ARGB pixels; false
 // when there is no such file.

@@ -6,8 +6,10 @@
 #   make package          the Debian package (build-package/wkorvors_VERSION-1_ARCH.deb),
 #                         installing only what building it needs
 #   make windows          the genuine 32-bit Windows build (build-windows/)
+#   make windows64        a 64-bit build of the same sources (build-windows64/), for
+#                         the Wine tests where the kernel cannot run 32-bit programs
 #   make windows-package  its installer (wkorvors-windows.msi) and zip, with the licences
-.PHONY: all deps build test test-default test-asan test-fuzz fuzz run bench package clean windows windows-package
+.PHONY: all deps build test test-default test-asan test-fuzz fuzz run bench package clean windows windows64 windows-package
 
 all: build
 
@@ -20,7 +22,7 @@ build: deps
 
 test: deps test-default test-asan test-fuzz
 
-test-default: windows
+test-default: windows windows64
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default
 	@ctest --preset default
@@ -57,8 +59,13 @@ windows: deps
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/windows/mingw-i686.cmake >/dev/null
 	@cmake --build build-windows
 
+windows64: deps
+	@cmake -S windows -B build-windows64 -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/windows/mingw-x86_64.cmake >/dev/null
+	@cmake --build build-windows64
+
 windows-package: windows
 	@windows/package.sh build-windows
 
 clean:
-	rm -rf build build-asan build-fuzz build-windows build-package
+	rm -rf build build-asan build-fuzz build-windows build-windows64 build-package

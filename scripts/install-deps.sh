@@ -24,7 +24,7 @@ TEST_PACKAGES="
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 fonts-dejavu-core fonts-liberation
 fonts-wqy-microhei fonts-noto-color-emoji fonts-lohit-deva
-g++-mingw-w64-i686 gcc-mingw-w64-x86-64-posix
+g++-mingw-w64-i686 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
 postgresql postgresql-client
 unixodbc odbc-postgresql odbc-mariadb libsqliteodbc
 mariadb-server mariadb-client galera-4 rsync

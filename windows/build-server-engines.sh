@@ -22,13 +22,17 @@ link=$1
 cc=$2
 here=$(cd "$(dirname "$0")" && pwd)
 cross=${cc%%-gcc*}          # the tools beside the compiler
-host=$(basename "$cross")   # i686-w64-mingw32
+host=$(basename "$cross")   # i686-w64-mingw32, or x86_64-w64-mingw32 for the 64-bit test build
+case $host in
+    x86_64-*) toolchain=$here/mingw-x86_64.cmake openssl_target=mingw64 ;;
+    *) toolchain=$here/mingw-i686.cmake openssl_target=mingw ;;
+esac
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 6 ] && jobs=6
 
 compiler=$("$cc" --version | head -n 1)
 key=$(printf '%s\n' "$POSTGRESQL_SOURCE" "$OPENSSL_SOURCE" "$MARIADB_SOURCE" "$compiler" \
-      "$(cat "$0" "$here/mingw-i686.cmake")" | sha256sum | cut -c1-16)
+      "$(cat "$0" "$toolchain")" | sha256sum | cut -c1-16)
 cache=${WKORVORS_ENGINE_CACHE:-/var/tmp/wkorvors-windows-engines}
 tree=$cache/$key
 
@@ -84,7 +88,7 @@ build_mariadb() {
     done
     # shellcheck disable=SC2086
     cmake -S "$cc_dir" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$here/mingw-i686.cmake" -DCMAKE_C_COMPILER="$cc" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_C_COMPILER="$cc" \
         -DWITH_SSL=SCHANNEL -DWITH_UNIT_TESTS=OFF -DWITH_CURL=OFF -DWITH_EXTERNAL_ZLIB=OFF -DWITH_ICONV=OFF \
         -DCLIENT_PLUGIN_REPLICATION=OFF $plugins >"$src/configure.log" 2>&1 ||
         { tail -n 30 "$src/configure.log" >&2; return 1; }
@@ -106,7 +110,7 @@ build_openssl() {
     fetch "$OPENSSL_SOURCE" "$src"
     (cd "$src" && dpkg-source -x -q ./*.dsc tree >extract.log 2>&1) || { cat "$src/extract.log" >&2; return 1; }
     mkdir -p "$src/build"
-    (cd "$src/build" && "$src/tree/Configure" mingw no-asm no-shared no-tests no-dso no-module no-legacy \
+    (cd "$src/build" && "$src/tree/Configure" "$openssl_target" no-asm no-shared no-tests no-dso no-module no-legacy \
         no-engine --prefix="$out" --libdir=lib CC="$cc" AR="$cross-ar" RANLIB="$cross-ranlib" \
         RC="$cross-windres" >configure.log 2>&1) || { tail -n 30 "$src/build/configure.log" >&2; return 1; }
     make -C "$src/build" -j "$jobs" build_libs >"$src/build.log" 2>&1 || { tail -n 30 "$src/build.log" >&2; return 1; }

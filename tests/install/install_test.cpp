@@ -435,3 +435,16 @@ TEST_F(Install, package_depends_on_the_owner_of_every_outside_library_it_links) 
 }
 
 }  // namespace
+
+// apt takes the package file as the README says to install it (apt
+// install ./FILE.deb): every dependency resolves on this system, and the
+// package is unpacked and configured.  A simulation, without the lock:
+// the machine's packages are never touched.
+TEST_F(Install, apt_installs_the_package_file_with_its_dependencies) {
+    Result simulated = RunCommand("apt-get install --simulate -o Debug::NoLocking=1 " +
+                                  Quoted(fs::absolute(package_).string()) + " 2>&1");
+    ASSERT_EQ(simulated.status, 0) << simulated.output;
+    EXPECT_NE(simulated.output.find("Inst wkorvors (" WKORVORS_VERSION), std::string::npos) << simulated.output;
+    EXPECT_NE(simulated.output.find("Conf wkorvors (" WKORVORS_VERSION), std::string::npos) << simulated.output;
+    EXPECT_EQ(simulated.output.find("E: "), std::string::npos) << simulated.output;
+}

@@ -43,7 +43,7 @@ WineSession::~WineSession() {
         unsetenv("TMPDIR");
 }
 
-WineSession::Outcome WineSession::Start(const std::string &workDir, std::string &why) {
+WineSession::Outcome WineSession::Start(const std::string &workDir, std::string &why, bool only64) {
     if (!server_.Start(&why)) return Outcome::NoDisplay;
 
     prefix_ = workDir + "/wine-prefix";
@@ -57,21 +57,40 @@ WineSession::Outcome WineSession::Start(const std::string &workDir, std::string 
         // their own accounts, put their files in it too.
         chmod(temp_.path().c_str(), 01777);
     }
-    setenv("WINEARCH", "win32", 1);
     // The message box channel records each box's text as Wine shows it.
     setenv("WINEDEBUG", "-all,trace+msgbox", 1);
     // No runtime installers, no desktop menu entries outside the prefix.
     setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d", 1);
-    Run("rm -rf '" + prefix_ + "'");
-    if (Run("wineboot -i >'" + workDir + "/wineboot.log' 2>&1") != 0 || Run("wineserver -w") != 0) {
-        why = "wineboot failed: see " + workDir + "/wineboot.log";
-        return Outcome::NoWine;
+    const std::string bootLog = workDir + "/wineboot.log";
+    auto boot = [&](const char *arch) {
+        setenv("WINEARCH", arch, 1);
+        Run("rm -rf '" + prefix_ + "'");
+        return Run(wine_ + " wineboot -i >'" + bootLog + "' 2>&1") == 0 && Run("wineserver -w") == 0;
+    };
+    if (only64 || !boot("win32")) {
+        if (only64) {
+            why32_ = "a 64-bit prefix was asked for";
+        } else {
+            std::ifstream in(bootLog);
+            std::getline(in, why32_);
+        }
+        runs32_ = false;
+        // Wine's 64-bit half, by its own loader: the wine command always
+        // takes the 32-bit one where that is installed.
+        wine_ = "/usr/lib/wine/wine64";
+        if (access(wine_.c_str(), X_OK) != 0) wine_ = "wine64";
+        if (!boot("win64")) {
+            why = (only64 ? std::string("wineboot failed for 64 bits")
+                          : "wineboot failed for 32 bits (" + why32_ + ") and for 64 bits") +
+                  ": see " + bootLog;
+            return Outcome::NoWine;
+        }
     }
     // A virtual desktop: the system draws every window, frames included,
     // on one screen of the X server's size, as the headless display does.
     const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
-    if (Run("wine reg add 'HKCU\\Software\\Wine\\Explorer' /v Desktop /d Default /f >/dev/null 2>&1") != 0 ||
-        Run("wine reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v Default /d " + size +
+    if (Run(wine_ + " reg add 'HKCU\\Software\\Wine\\Explorer' /v Desktop /d Default /f >/dev/null 2>&1") != 0 ||
+        Run(wine_ + " reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v Default /d " + size +
             " /f >/dev/null 2>&1") != 0) {
         why = "wine reg add failed";
         return Outcome::NoWine;
@@ -92,7 +111,7 @@ bool WineSession::Launch(const std::string &exe, const std::string &startIn) {
         int log = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(log, 1);
         dup2(log, 2);
-        execlp("wine", "wine", name.c_str(), static_cast<char *>(nullptr));
+        execlp(wine_.c_str(), wine_.c_str(), name.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
     // The main window: a white client area of well over 300x300 pixels.

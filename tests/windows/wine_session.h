@@ -23,8 +23,16 @@ public:
 
     enum class Outcome { Ready, NoDisplay, NoWine };
     // Starts the X server and prepares the prefix under workDir; `why`
-    // tells what failed.
-    Outcome Start(const std::string &workDir, std::string &why);
+    // tells what failed.  A 32-bit prefix where the kernel runs 32-bit
+    // programs; where it cannot (Wine's 32-bit loader does not execute),
+    // a 64-bit one run by wine64, and Runs32Bit() says so.
+    // With only64, the prefix is a 64-bit one whatever the kernel runs.
+    Outcome Start(const std::string &workDir, std::string &why, bool only64 = false);
+    bool Runs32Bit() const { return runs32_; }
+    // Why the 32-bit half of Wine did not start, when it did not.
+    const std::string &Why32BitFailed() const { return why32_; }
+    // The Wine loader for the prefix, as a command: "wine" or wine64's.
+    const std::string &Wine() const { return wine_; }
     // The Windows directory of the prefix, as a Linux path.
     std::string WindowsDirectory() const;
 
@@ -56,6 +64,9 @@ private:
     std::optional<std::string> previousTemp_;  // TMPDIR before the session
     std::string prefix_;
     std::string log_;
+    std::string wine_ = "wine";
+    bool runs32_ = true;
+    std::string why32_;
     korvo_test::Xvfb server_;  // ends after the program and the Wine server
     pid_t program_ = -1;
 };

@@ -38,6 +38,15 @@ std::unique_ptr<WineSession> session;
 WineSession::Outcome started;
 std::string startFailure;
 
+// The 64-bit build of the same sources (make windows64), a test build
+// only: where the kernel cannot run 32-bit programs, wine64 runs it in the
+// 32-bit program's place, beside its readme as in the package.
+const std::string kWindows64Exe = WINDOWS64_BUILD_DIR "/WKORVORS.EXE";
+
+// The program the tests start: the package's, or where only wine64 runs,
+// the 64-bit test build.
+const std::string &ProgramExe() { return session->Runs32Bit() ? kWindowsExe : kWindows64Exe; }
+
 std::string WindowsPath(std::string path) {
     for (char &c : path)
         if (c == '/') c = '\\';
@@ -45,6 +54,13 @@ std::string WindowsPath(std::string path) {
 }
 
 bool FileExists(const std::string &path) { return access(path.c_str(), R_OK) == 0; }
+
+// The user that Wine maps the Linux one to, as in C:\users\NAME.
+std::string UserName() {
+    const char *user = std::getenv("USER");
+    if (user == nullptr || *user == '\0') user = std::getenv("LOGNAME");
+    return user != nullptr && *user != '\0' ? user : "root";
+}
 
 // The keys that show a table's sheet: Connect, OK (the profile's server),
 // OK (the first database in the sorted list), Table, OK (the first table).
@@ -305,15 +321,33 @@ protected:
         UseProfile(Profile("sqlite:" + WindowsPath(DEMO_SERVER), ""));
         Prepare();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(session->Launch(kWindowsExe)) << "no main window; Wine said:\n" << session->ProgramLog();
+        ASSERT_TRUE(session->Launch(ProgramExe())) << "no main window; Wine said:\n" << session->ProgramLog();
     }
 
-    void Prepare() {
+    // The package there and Wine started, in either prefix.
+    void PrepareWine() {
         ASSERT_TRUE(FileExists(kWindowsExe)) << kWindowsExe << " is missing: run make windows-package";
         ASSERT_NE(started, WineSession::Outcome::NoDisplay) << startFailure;
         if (started == WineSession::Outcome::NoWine) {
             std::fprintf(stderr, "\n*** SKIPPED: Wine cannot start at all: %s ***\n\n", startFailure.c_str());
             GTEST_SKIP() << "Wine cannot start at all: " << startFailure;
+        }
+    }
+
+    // As PrepareWine, with the 64-bit test build where it stands in.
+    void Prepare() {
+        PrepareWine();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!session->Runs32Bit()) {
+            ASSERT_TRUE(FileExists(kWindows64Exe)) << kWindows64Exe << " is missing: run make windows64";
+            static bool told = false;
+            if (!told)
+                std::fprintf(stderr,
+                             "\n*** NOTE: this kernel cannot run 32-bit programs (%s): the 64-bit test build of "
+                             "the same sources stands in for the 32-bit WKORVORS.EXE under wine64 ***\n\n",
+                             session->Why32BitFailed().c_str());
+            told = true;
+            RecordProperty("program", "64-bit test build: " + session->Why32BitFailed());
         }
     }
 };
@@ -333,6 +367,29 @@ TEST_F(OnWine, sheet_lies_where_the_linux_build_draws_it_and_exit_ends_with_zero
     ExpectSameSheet(LinuxSheet(Profile(DEMO_SERVER, ""), kSheetKeys), onWine);
 }
 
+// The package's own 32-bit program: the one test that only a kernel
+// running 32-bit programs can run; the others run the 64-bit test build
+// where it cannot.
+class OnWine32Bit : public OnWine {
+protected:
+    void SetUp() override {
+        PrepareWine();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!session->Runs32Bit()) {
+            std::fprintf(stderr, "\n*** SKIPPED: this kernel cannot run 32-bit programs (%s) ***\n\n",
+                         session->Why32BitFailed().c_str());
+            GTEST_SKIP() << "this kernel cannot run 32-bit programs: " << session->Why32BitFailed();
+        }
+        UseProfile(Profile("sqlite:" + WindowsPath(DEMO_SERVER), ""));
+        ASSERT_TRUE(session->Launch(kWindowsExe)) << "no main window; Wine said:\n" << session->ProgramLog();
+    }
+};
+
+TEST_F(OnWine32Bit, packaged_program_shows_its_window_and_exit_ends_with_zero) {
+    ASSERT_TRUE(session->Press("F10 Down x"));
+    EXPECT_EQ(session->WaitForExit(20), 0) << session->ProgramLog();
+}
+
 TEST_F(OnWine, table_before_any_connection_shows_must_select_a_server_first) {
     ASSERT_TRUE(session->Press("F10 Down t"));
     EXPECT_NE(session->ProgramLog().find("MSGBOX_OnInit L\"Must Select a server first\""), std::string::npos)
@@ -350,7 +407,7 @@ TEST_F(OnWine, display_readme_opens_the_readme_beside_the_program_started_from_e
     ASSERT_EQ(session->WaitForExit(20), 0) << session->ProgramLog();
     std::string elsewhere = WORK_DIR "/elsewhere";
     std::system(("mkdir -p '" + elsewhere + "'").c_str());
-    ASSERT_TRUE(session->Launch(kWindowsExe, elsewhere)) << "no main window; Wine said:\n" << session->ProgramLog();
+    ASSERT_TRUE(session->Launch(ProgramExe(), elsewhere)) << "no main window; Wine said:\n" << session->ProgramLog();
     ScreenImage before = session->Screenshot();
     ASSERT_TRUE(session->Send("F10 Right Down Return"));
     // Write takes a few seconds to start; its caret blinks from then on.
@@ -394,48 +451,76 @@ std::string InPrefix(const std::string &windowsPath) {
 
 // The installer as a user runs it: msiexec /i installs it per machine,
 // the Start menu shortcut's target starts the program, and msiexec /x
-// takes away everything it installed and leaves the user's KORVO.INI.
+// takes away everything it installed and leaves the user's KORVO.INI and
+// password file.  On 64-bit Windows (a wine64 prefix) the 32-bit package
+// goes, as it should, into Program Files (x86), with its uninstall entry
+// in the registry's 32-bit view.
 class OnWineInstaller : public OnWine {
 protected:
     void SetUp() override { Prepare(); }
 };
 
 TEST_F(OnWineInstaller, installs_starts_from_its_shortcut_and_uninstalls_leaving_the_profile) {
+    const std::string wine = session->Wine();
     const std::string msi = WindowsPath(WINDOWS_BUILD_DIR "/wkorvors-windows.msi");
     const std::string drive = session->WindowsDirectory() + "/..";
-    const std::string uninstallKey = "'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall'";
-    ASSERT_EQ(std::system(("wine msiexec /i '" + msi + "' /qn >'" WORK_DIR "/msiexec-install.log' 2>&1").c_str()), 0)
+    const std::string programFiles = session->Runs32Bit() ? "Program Files" : "Program Files (x86)";
+    const std::string uninstallKey = "'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall' /s" +
+                                     std::string(session->Runs32Bit() ? "" : " /reg:32");
+    // The user's own files, there before the program is: the profile and
+    // libpq's password file.
+    UseProfile(Profile("sqlite:" + WindowsPath(DEMO_SERVER), ""));
+    const std::string passwords =
+        session->WindowsDirectory() + "/../users/" + UserName() + "/AppData/Roaming/postgresql/pgpass.conf";
+    std::system(("mkdir -p \"$(dirname '" + passwords + "')\"").c_str());
+    std::ofstream(passwords) << "127.0.0.1:5432:*:korvo:secret\n";
+
+    ASSERT_EQ(std::system((wine + " msiexec /i '" + msi + "' /qn >'" WORK_DIR "/msiexec-install.log' 2>&1").c_str()), 0)
         << Output("cat '" WORK_DIR "/msiexec-install.log'");
     std::system("wineserver -w");
-    const std::string installed = drive + "/Program Files/wkorvors";
+    const std::string installed = drive + "/" + programFiles + "/wkorvors";
     for (const char *name : {"WKORVORS.EXE", "WKORVO32.DLL", "readme.wri", "START.TXT", "LICENSE.TXT", "THIRD-PARTY.TXT"})
         EXPECT_TRUE(FileExists(installed + "/" + name)) << name << " is not in " << installed;
     std::string lnk = Output("find '" + drive + "' -iname 'wkorvors.lnk' -ipath '*start menu*' | head -n 1");
     if (!lnk.empty() && lnk.back() == '\n') lnk.pop_back();
     ASSERT_FALSE(lnk.empty()) << "no Start menu shortcut";
     std::string target = ShortcutTarget(lnk);
-    EXPECT_EQ(target, "C:\\Program Files\\wkorvors\\WKORVORS.EXE") << lnk;
-    std::string entries = Output("wine reg query " + uninstallKey + " /s 2>/dev/null");
-    EXPECT_NE(entries.find("wkorvors"), std::string::npos) << entries;
-    EXPECT_NE(entries.find(WKORVORS_VERSION), std::string::npos) << entries;
+    EXPECT_EQ(target, "C:\\" + programFiles + "\\wkorvors\\WKORVORS.EXE") << lnk;
+    std::string entries = Output(wine + " reg query " + uninstallKey + " 2>/dev/null");
+    for (const std::string &value :
+         {std::string("DisplayName    REG_SZ    wkorvors"), std::string("DisplayVersion    REG_SZ    ") + WKORVORS_VERSION,
+          std::string("Publisher    REG_SZ    The wkorvors developers"), std::string("UninstallString    REG_EXPAND_SZ    MsiExec.exe /X{")})
+        EXPECT_NE(entries.find(value), std::string::npos) << value << " is not in the uninstall entry:\n" << entries;
 
     // Started from the shortcut's target, it shows its main window and
-    // ends as it does from the zip.
+    // ends as it does from the zip.  Where the kernel runs no 32-bit
+    // programs, the 64-bit test build's two modules take the installed
+    // ones' place first (the uninstall below removes them by name).
     std::string program = InPrefix(target);
     ASSERT_TRUE(FileExists(program)) << target;
-    UseProfile(Profile("sqlite:" + WindowsPath(DEMO_SERVER), ""));
+    if (!session->Runs32Bit()) {
+        std::fprintf(stderr, "\n*** NOTE: the installed 32-bit WKORVORS.EXE cannot start here (%s): the 64-bit test "
+                             "build is started from the shortcut's target in its place ***\n\n",
+                     session->Why32BitFailed().c_str());
+        ASSERT_EQ(std::system(("cp '" WINDOWS64_BUILD_DIR "/WKORVORS.EXE' '" WINDOWS64_BUILD_DIR "/WKORVO32.DLL' '" +
+                               installed + "/'").c_str()),
+                  0);
+    }
     ASSERT_TRUE(session->Launch(program)) << "no main window; Wine said:\n" << session->ProgramLog();
     ASSERT_TRUE(session->Press("F10 Down x"));
     EXPECT_EQ(session->WaitForExit(20), 0) << session->ProgramLog();
 
-    ASSERT_EQ(std::system(("wine msiexec /x '" + msi + "' /qn >'" WORK_DIR "/msiexec-remove.log' 2>&1").c_str()), 0)
+    ASSERT_EQ(std::system((wine + " msiexec /x '" + msi + "' /qn >'" WORK_DIR "/msiexec-remove.log' 2>&1").c_str()), 0)
         << Output("cat '" WORK_DIR "/msiexec-remove.log'");
     std::system("wineserver -w");
     EXPECT_FALSE(FileExists(installed)) << installed << " is left";
     EXPECT_FALSE(FileExists(lnk)) << lnk << " is left";
-    EXPECT_EQ(Output("wine reg query " + uninstallKey + " /s 2>/dev/null").find("wkorvors"), std::string::npos);
-    EXPECT_NE(std::system("wine reg query 'HKLM\\Software\\wkorvors' >/dev/null 2>&1"), 0) << "the shortcut's key is left";
+    EXPECT_EQ(Output("find '" + drive + "' -iname '*wkorvo*'"), "") << "left after uninstalling";
+    EXPECT_EQ(Output(wine + " reg query " + uninstallKey + " 2>/dev/null").find("wkorvors"), std::string::npos);
+    EXPECT_NE(std::system((wine + " reg query 'HKLM\\Software\\wkorvors' >/dev/null 2>&1").c_str()), 0)
+        << "the shortcut's key is left";
     EXPECT_TRUE(FileExists(session->WindowsDirectory() + "/KORVO.INI")) << "the profile went with the program";
+    EXPECT_TRUE(FileExists(passwords)) << "the password file went with the program";
 }
 
 // Shows a sheet on Wine with the keys, takes the screenshot, exits.
@@ -462,7 +547,7 @@ protected:
         std::string folder = session->WindowsDirectory() + "/../My Data/Korvo";
         std::system(("mkdir -p '" + folder + "' && cp '" DEMO_SERVER "'/* '" + folder + "/'").c_str());
         UseProfile(Profile(server, ""));
-        ASSERT_TRUE(session->Launch(kWindowsExe)) << "no main window; Wine said:\n" << session->ProgramLog();
+        ASSERT_TRUE(session->Launch(ProgramExe())) << "no main window; Wine said:\n" << session->ProgramLog();
     }
     void SetUp() override {}
 };
@@ -530,13 +615,6 @@ korvo_test::PostgresServer *postgres;
 korvo_test::MariadbServer *mariadb;
 std::string serverFailure;
 constexpr const char *kMariadbPassword = "kennwort-9";
-
-// The user that Wine maps the Linux one to, as in C:\users\NAME.
-std::string UserName() {
-    const char *user = std::getenv("USER");
-    if (user == nullptr || *user == '\0') user = std::getenv("LOGNAME");
-    return user != nullptr && *user != '\0' ? user : "root";
-}
 
 std::string OptionFile() {
     return std::string("[client]\r\nuser=kasse\r\npassword=") + kMariadbPassword + "\r\n";
@@ -606,7 +684,7 @@ protected:
         const ServerCase &server = GetParam();
         int port = server.isMariadb ? mariadb->port() : postgres->port();
         UseProfile(Profile(server.serverName(port), server.user));
-        ASSERT_TRUE(session->Launch(kWindowsExe)) << "no main window; Wine said:\n" << session->ProgramLog();
+        ASSERT_TRUE(session->Launch(ProgramExe())) << "no main window; Wine said:\n" << session->ProgramLog();
     }
 };
 
@@ -672,7 +750,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(passwordServerFailure, "");
         UseProfile(Profile(HostPort(passwordServer->port()), kLoginUser));
-        ASSERT_TRUE(session->Launch(kWindowsExe)) << "no main window; Wine said:\n" << session->ProgramLog();
+        ASSERT_TRUE(session->Launch(ProgramExe())) << "no main window; Wine said:\n" << session->ProgramLog();
     }
 };
 

@@ -20,6 +20,7 @@
 #include "bench_data.h"
 #include "catalog_queries.h"
 #include "measure.h"
+#include "text_files.h"
 
 namespace fs = std::filesystem;
 using namespace korvo_bench;
@@ -100,12 +101,7 @@ std::string Replace(std::string text, const std::string &from, const std::string
     return text;
 }
 
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using korvo_test::ReadFile;
 
 class Bench {
 public:

@@ -20,6 +20,7 @@
 #include "program_names.h"
 #include "scratch_directory.h"
 #include "settings_ids.h"
+#include "text_files.h"
 
 using namespace desktop;
 
@@ -36,12 +37,8 @@ const uint32_t kHighlight = 0x000080;  // the selected line of a list
 // The Database menu's items, top to bottom.
 enum DatabaseItem { kConnect, kTable, kSetup, kExit, kDatabaseItems };
 
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Quoted(const std::string &s) { return "'" + s + "'"; }
+using korvo_test::ReadFile;
+const auto &Quoted = korvo_test::ShellQuoted;
 
 bool Showing(const std::string &title) {
     return !Shell("xdotool search --onlyvisible --name " + Quoted("^" + title + "$") + " 2>/dev/null").empty();

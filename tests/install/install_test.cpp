@@ -18,6 +18,7 @@
 #include "desktop.h"
 #include "scratch_directory.h"
 #include "sqlite_files.h"
+#include "text_files.h"
 
 namespace fs = std::filesystem;
 
@@ -44,18 +45,8 @@ Result RunCommand(const std::string &command) {
     return r;
 }
 
-std::string Quoted(const std::string &s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using korvo_test::ReadFile;
+const auto &Quoted = korvo_test::ShellQuoted;
 
 std::vector<std::string> Lines(const std::string &text) {
     std::vector<std::string> lines;

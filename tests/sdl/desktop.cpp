@@ -11,6 +11,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "text_files.h"
 #include "xvfb.h"
 
 namespace desktop {
@@ -18,11 +19,7 @@ namespace {
 
 korvo_test::Xvfb g_server;
 
-std::string Quoted(const std::string &s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+const auto &Quoted = korvo_test::ShellQuoted;
 
 // Reads a binary PPM (P6, maxval 255) as ImageMagick writes it.
 Image ReadPpm(FILE *f) {

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "desktop.h"
@@ -118,16 +119,15 @@ protected:
     }
 
     void SetUp() override {
-        std::string dir = korvo_test::TempRoot() + "/desktop-session-XXXXXX";
-        ASSERT_NE(mkdtemp(dir.data()), nullptr);
-        scratch_ = dir;
+        scratchDirectory_ = std::make_unique<korvo_test::TempDirectory>("desktop-session");
+        scratch_ = scratchDirectory_->path();
         std::string why;
         ASSERT_TRUE(Start(&why)) << why;
     }
     void TearDown() override {
         if (program_.pid > 0) WaitExit(program_, 0);  // ends it if a failure left it running
         Stop();
-        if (!scratch_.empty()) Shell("rm -rf '" + scratch_ + "'");
+        scratchDirectory_.reset();
     }
 
     std::string Port() const { return std::to_string(server_->port()); }
@@ -170,6 +170,7 @@ protected:
     }
 
     static korvo_test::PostgresServer *server_;
+    std::unique_ptr<korvo_test::TempDirectory> scratchDirectory_;
     std::string scratch_;
     Program program_;
 };

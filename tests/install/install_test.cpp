@@ -81,9 +81,8 @@ std::string CleanEnvironment() {
 class Install : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string dir = korvo_test::TempRoot() + "/wkorvors-install-XXXXXX";
-        ASSERT_NE(mkdtemp(dir.data()), nullptr);
-        scratch_ = dir;
+        scratchDirectory_ = new korvo_test::TempDirectory("wkorvors-install");
+        scratch_ = scratchDirectory_->path();
         prefix_ = scratch_ / "prefix";
         Result installed = RunCommand(Quoted(CMAKE_COMMAND) + " --install " + Quoted(BUILD_DIR) + " --prefix " +
                                Quoted(prefix_.string()));
@@ -103,7 +102,8 @@ protected:
         ready_ = true;
     }
     static void TearDownTestSuite() {
-        if (!scratch_.empty()) fs::remove_all(scratch_);
+        delete scratchDirectory_;
+        scratchDirectory_ = nullptr;
     }
 
     void SetUp() override {
@@ -138,10 +138,12 @@ protected:
                    Quoted(SqliteWindowsDirectory().string()) + " " + extraEnv + " " + Quoted(exe.string()));
     }
 
+    static korvo_test::TempDirectory *scratchDirectory_;
     static fs::path scratch_, prefix_, package_, moved_;
     static bool ready_;
 };
 
+korvo_test::TempDirectory *Install::scratchDirectory_ = nullptr;
 fs::path Install::scratch_, Install::prefix_, Install::package_, Install::moved_;
 bool Install::ready_ = false;
 

@@ -10,14 +10,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "bench_data.h"
 #include "catalog_queries.h"
 #include "measure.h"
+#include "text_files.h"
 
 namespace fs = std::filesystem;
 using namespace korvo_bench;
@@ -41,12 +44,55 @@ struct Options {
     std::string only;  // run just the row groups whose "scenario, engine" contains this
 };
 
-// A row group: ours and its peers, measured in turn within each run.
+// One process of a row group, named by its key for the goals.
+struct Line {
+    std::string key;  // "ours" for the program as the user runs it
+    Command command;
+    Summary result;
+};
+
+// A row group: ours and its peers on one scenario and engine, measured in
+// turn within each run.
 struct Row {
-    std::string scenario, engine;
-    std::vector<Command> commands;  // ours first
+    std::string scenario;  // the scenario's key
+    std::string title, engine;
+    std::vector<Line> lines;  // ours first
     std::function<std::string()> check;  // after the warm-up: "" or what went wrong
-    std::vector<Summary> results;
+};
+
+// What ours does in a scenario.
+enum class Work {
+    kStart,   // start to the first painted main window, Alt+F4
+    kTables,  // Connect, choose the database, Table..., Escape once the dialog is shown, Exit
+    kSheet,   // the same, then the table's name and OK: its sheet of fields
+};
+
+// One scenario: the same work on each of its engines, a row group each.
+struct Scenario {
+    std::string key;     // as the goals name it
+    std::string title;   // as the results show it
+    Work work;
+    std::string object;  // the database listed, or the table whose sheet is drawn
+    int fields = 0;      // the sheet's fields: its last line is c<fields - 1>
+    bool big = false;    // Debian's libsqlite3 takes over a minute here: its lines run once
+    std::vector<std::string> engines;
+};
+
+// The figure a goal judges, of one line against its bound.
+enum class Figure {
+    kSeconds,  // the median, at most bound seconds
+    kPeakMb,   // the peak resident set, at most bound MB
+    kTimes,    // the median, at most bound times the peer line's
+    kMsAbove,  // the median, at most bound ms above the peer line's
+};
+
+// A goal: one figure of one line of one row group, judged once.
+struct Goal {
+    std::string scenario, engine;
+    Figure figure;
+    double bound;
+    std::string peer = "";      // for kTimes and kMsAbove
+    std::string line = "ours";  // the line judged
 };
 
 std::string Replace(std::string text, const std::string &from, const std::string &to) {
@@ -55,12 +101,7 @@ std::string Replace(std::string text, const std::string &from, const std::string
     return text;
 }
 
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using korvo_test::ReadFile;
 
 class Bench {
 public:
@@ -134,29 +175,28 @@ public:
     }
 
     void Add(Row row) {
-        if (!o_.only.empty() && (row.scenario + ", " + row.engine).find(o_.only) == std::string::npos) return;
+        if (!o_.only.empty() && (row.title + ", " + row.engine).find(o_.only) == std::string::npos) return;
         rows_.push_back(std::move(row));
     }
 
     void RunAll() {
         for (Row &row : rows_) {
-            std::fprintf(stderr, "bench: %s, %s\n", row.scenario.c_str(), row.engine.c_str());
-            row.results.assign(row.commands.size(), Summary{});
-            for (const Command &c : row.commands)
-                if (c.runs == 0) Expect(c, Measure(c, Log()));  // warm-up
+            std::fprintf(stderr, "bench: %s, %s\n", row.title.c_str(), row.engine.c_str());
+            for (const Line &line : row.lines)
+                if (line.command.runs == 0) Expect(line.command, Measure(line.command, Log()));  // warm-up
             if (row.check) {
                 std::string wrong = row.check();
                 if (!wrong.empty())
-                    throw std::runtime_error(row.scenario + ", " + row.engine + ": " + wrong + "\n" + ReadFile(Log()));
+                    throw std::runtime_error(row.title + ", " + row.engine + ": " + wrong + "\n" + ReadFile(Log()));
             }
             for (int run = 0; run < o_.runs; ++run)
-                for (size_t i = 0; i < row.commands.size(); ++i) {
-                    const Command &c = row.commands[i];
+                for (Line &line : row.lines) {
+                    const Command &c = line.command;
                     int wanted = c.runs == 0 ? o_.runs : c.runs;
                     if (run >= wanted) continue;
                     Sample s = Measure(c, Log());
                     Expect(c, s);
-                    row.results[i].samples.push_back(s);
+                    line.result.samples.push_back(s);
                 }
         }
     }
@@ -235,24 +275,242 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
-const Summary *Find(const std::vector<Row> &rows, const std::string &scenario, const std::string &engine,
-                    const std::string &labelStart) {
+// The row groups of the scenarios, from what this run has at hand.
+class RowMaker {
+public:
+    RowMaker(Bench &bench, const Options &o, const CachedPostgres &pg, const CachedMariadb &maria)
+        : bench_(bench), o_(o), pg_(pg), maria_(maria),
+          mariadbCli_("mariadb --no-defaults -h 127.0.0.1 -P " + std::to_string(maria.port()) + " -u root"),
+          // The same servers through Debian's ODBC drivers.
+          pgOdbc_("odbc:DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=" + std::to_string(pg.port()) +
+                  ";DATABASE=postgres;UID=" + CachedPostgres::kUser),
+          mariaOdbc_("odbc:DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=" + std::to_string(maria.port()) +
+                     ";UID=root"),
+          // Debian's libsqlite3 takes over a minute on the big schema: once.
+          slowRuns_(o.smoke ? 0 : 1) {}
+
+    Row Make(const Scenario &s, const std::string &engine) const {
+        Row row{s.key, s.title, engine, {}, nullptr};
+        switch (s.work) {
+        case Work::kStart:
+            Ours(row, "ours", "wkorvors", SqliteServer(o_.cache, kColumnsDatabase), "key Alt+F4\n");
+            row.lines.push_back({"true", Peer("/bin/true", {"/bin/true"}), {}});
+            break;
+        case Work::kTables:
+            Tables(row, s);
+            row.check = bench_.DialogShown(row.lines[0].command);
+            break;
+        case Work::kSheet:
+            Sheet(row, s);
+            row.check = bench_.SheetDrawn(row.lines[0].command, "c" + std::to_string(s.fields - 1));
+            break;
+        }
+        return row;
+    }
+
+private:
+    void Ours(Row &row, const std::string &key, const std::string &label, const std::string &server,
+              const std::string &script, const std::string &libraryDir = "") const {
+        row.lines.push_back({key, bench_.Ours(label, server, script, libraryDir.empty() ? o_.library : libraryDir), {}});
+    }
+    void Add(Row &row, const std::string &key, Command peer) const { row.lines.push_back({key, std::move(peer), {}}); }
+
+    void Tables(Row &row, const Scenario &s) const {
+        const std::string &db = s.object;
+        std::string script = Bench::TablesScript(db, "key Escape\n");
+        if (row.engine == "PostgreSQL") {
+            std::vector<std::string> psql = Words(Psql(pg_, db));
+            Ours(row, "ours", "wkorvors", pg_.ServerName("postgres"), script);
+            Ours(row, "odbc", "wkorvors through psqlODBC", pgOdbc_, script);
+            Add(row, "psql-dt", Peer("psql -c '\\dt'", With(psql, {"-c", "\\dt"})));
+            Add(row, "psql-catalog", Peer("psql -At -c 'SELECT ...' (the catalog listing)",
+                                          With(psql, {"-At", "-c", korvo_bench::PostgresTablesQuery()})));
+            Add(row, "psql-names", Peer(kBareRelnames, With(psql, {"-At", "-c", kBareRelnamesQuery})));
+        } else if (row.engine == "SQLite") {
+            std::string server = SqliteServer(o_.cache, db), file = server + "/" + db;
+            bool slowLines = !s.big || slowRuns_ > 0;
+            int slowRuns = s.big ? slowRuns_ : 0;
+            Ours(row, "ours", "wkorvors (SQLite from source, uncapped)", server, script);
+            if (!o_.systemLibrary.empty() && slowLines) {
+                Ours(row, "debian-library", "wkorvors (Debian's libsqlite3)", server, script, o_.systemLibrary);
+                row.lines.back().command.runs = slowRuns;
+            }
+            if (slowLines) Add(row, "sqlite3", Peer("sqlite3 FILE .tables (Debian)", {"sqlite3", file, ".tables"}, slowRuns));
+            if (!o_.sqliteUncapped.empty())
+                Add(row, "sqlite3-same-source",
+                    Peer("sqlite3 FILE .tables (same source, uncapped)", {o_.sqliteUncapped, file, ".tables"}));
+        } else {
+            std::vector<std::string> cli = Words(mariadbCli_);
+            Ours(row, "ours", "wkorvors", maria_.ServerName(), script);
+            Ours(row, "odbc", "wkorvors through Connector/ODBC", mariaOdbc_, script);
+            Add(row, "mariadb-show", Peer("mariadb -e 'SHOW TABLES'", With(cli, {db, "-e", "SHOW TABLES"})));
+            Add(row, "mariadb-catalog", Peer("mariadb -N -e 'SELECT ...' (the catalog listing)",
+                                             With(cli, {db, "-N", "-e", korvo::mariadb::kListTables})));
+        }
+    }
+
+    void Sheet(Row &row, const Scenario &s) const {
+        const std::string &table = s.object, db = kColumnsDatabase;
+        std::string script = Bench::SheetScript(db, table);
+        if (row.engine == "PostgreSQL") {
+            std::vector<std::string> psql = Words(Psql(pg_, db));
+            Ours(row, "ours", "wkorvors", pg_.ServerName("postgres"), script);
+            Ours(row, "odbc", "wkorvors through psqlODBC", pgOdbc_, script);
+            Add(row, "psql-d", Peer("psql -c '\\d " + table + "'", With(psql, {"-c", "\\d " + table})));
+            Add(row, "psql-fields", Peer("psql -At -c 'SELECT ...' (the fields query)",
+                                         With(psql, {"-At", "-c", korvo_bench::PostgresFieldsQuery(table)})));
+        } else if (row.engine == "SQLite") {
+            std::string server = SqliteServer(o_.cache, db);
+            Ours(row, "ours", "wkorvors", server, script);
+            Add(row, "sqlite3-pragma", Peer("sqlite3 FILE 'PRAGMA table_info(" + table + ")'",
+                                            {"sqlite3", server + "/" + db, "PRAGMA table_info(" + table + ")"}));
+        } else {
+            Ours(row, "ours", "wkorvors", maria_.ServerName(), script);
+            Ours(row, "odbc", "wkorvors through Connector/ODBC", mariaOdbc_, script);
+            Add(row, "mariadb-columns", Peer("mariadb -e 'SHOW COLUMNS FROM " + table + "'",
+                                             With(Words(mariadbCli_), {db, "-e", "SHOW COLUMNS FROM " + table})));
+        }
+    }
+
+    Bench &bench_;
+    const Options &o_;
+    const CachedPostgres &pg_;
+    const CachedMariadb &maria_;
+    std::string mariadbCli_, pgOdbc_, mariaOdbc_;
+    int slowRuns_;
+};
+
+// The in-process phases against PostgreSQL, one process a run, as a row
+// group of their own whose lines hold the phases' times.
+Row Phases(const Options &o, const Bench &bench, const CachedPostgres &pg, const std::string &many,
+           const std::string &manyLabel, int wideColumns) {
+    Row row{"phases", "in-process phases", "PostgreSQL", {}, nullptr};
+    row.lines = {{"open", Peer("Table... until the dialog is shown with its sorted list (" + manyLabel + ")", {}), {}},
+                 {"bare_listing", Peer("the bare libpq listing", {}), {}},
+                 {"sheet", Peer("OK in Table Selection to the last line of the " + std::to_string(wideColumns) +
+                                    "-field sheet", {}), {}},
+                 {"bare_fields", Peer("the bare fields query", {}), {}}};
+    for (int run = 0; run <= o.runs; ++run) {
+        std::string out = bench.work() + "/phases.txt";
+        Command c = Peer("phases", {o.phases, "--server", pg.ServerName("postgres"), "--tables", many, "--columns",
+                                    kColumnsDatabase, "--out", out});
+        c.env["LD_LIBRARY_PATH"] = o.library;
+        c.env["W32_BACKEND"] = "headless";
+        Sample s = Measure(c, bench.work() + "/phases.log");
+        if (s.status != 0) throw std::runtime_error("phases failed:\n" + ReadFile(bench.work() + "/phases.log"));
+        if (run == 0) continue;  // warm-up
+        std::istringstream in(ReadFile(out));
+        std::string key;
+        double value;
+        while (in >> key >> value)
+            for (Line &line : row.lines)
+                if (line.key == key) line.result.samples.push_back(Sample{value, 0, 0});
+    }
+    return row;
+}
+
+const Line *Find(const std::vector<Row> &rows, const std::string &scenario, const std::string &engine,
+                 const std::string &key) {
     for (const Row &r : rows)
         if (r.scenario == scenario && r.engine == engine)
-            for (size_t i = 0; i < r.commands.size(); ++i)
-                if (r.commands[i].label.rfind(labelStart, 0) == 0 && !r.results[i].samples.empty()) return &r.results[i];
+            for (const Line &line : r.lines)
+                if (line.key == key && !line.result.samples.empty()) return &line;
     return nullptr;
 }
 
-struct Phases {
-    std::vector<double> open, bareListing, sheet, bareFields;
-};
+// "- met: what (figures)", or nothing where this run lacks the lines.
+std::string Judge(const std::vector<Row> &rows, const Goal &goal) {
+    const Line *ours = Find(rows, goal.scenario, goal.engine, goal.line);
+    const Line *peer = goal.peer.empty() ? nullptr : Find(rows, goal.scenario, goal.engine, goal.peer);
+    if (ours == nullptr || (!goal.peer.empty() && peer == nullptr)) return "";
+    const Row *row = nullptr;
+    for (const Row &r : rows)
+        if (r.scenario == goal.scenario && r.engine == goal.engine) row = &r;
+    std::string what = (goal.engine == "-" ? "" : goal.engine + ", ") + row->title;
+    if (goal.line != "ours") what += ", " + ours->command.label;
+    char bound[32];
+    std::snprintf(bound, sizeof bound, goal.figure == Figure::kTimes ? "%.1f" : "%g", goal.bound);
+    double median = ours->result.Median();
+    bool met = false;
+    std::string figures;
+    switch (goal.figure) {
+    case Figure::kSeconds:
+        what += std::string(": at most ") + bound + " s";
+        met = median <= goal.bound;
+        figures = Ms(median) + " ms";
+        break;
+    case Figure::kPeakMb:
+        what += std::string(": peak memory at most ") + bound + " MB";
+        met = ours->result.PeakKiB() <= goal.bound * 1024;
+        figures = Mb(ours->result.PeakKiB()) + " MB";
+        break;
+    case Figure::kTimes: {
+        double theirs = peer->result.Median(), over = median - goal.bound * theirs;
+        what += std::string(": at most ") + bound + " x " + peer->command.label;
+        met = median <= goal.bound * theirs;
+        figures = Fixed(median / theirs, 2) + " x: " + Ms(median) + " ms against " + Ms(theirs) + " ms" +
+                  (over > 0 ? "; " + Ms(over) + " ms over" : "");
+        break;
+    }
+    case Figure::kMsAbove: {
+        double theirs = peer->result.Median(), above = median - theirs;
+        what += std::string(": at most ") + bound + " ms above " + peer->command.label;
+        met = above * 1000 <= goal.bound;
+        figures = Ms(above) + " ms above: " + Ms(median) + " ms against " + Ms(theirs) + " ms";
+        break;
+    }
+    }
+    return "- " + std::string(met ? "met" : "**missed**") + ": " + what + " (" + figures + ")\n";
+}
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+std::string Report(const Options &o, const std::vector<Row> &rows, const Row *phases, const std::vector<Goal> &goals,
+                   long long startIr, long long sheetIr, int wideColumns) {
+    std::ostringstream md;
+    std::time_t now = std::time(nullptr);
+    char date[64];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M %Z", std::localtime(&now));
+    utsname host{};
+    uname(&host);
+    md << "# Benchmark results\n\n"
+       << "Written by `make bench` on " << date << ": " << std::thread::hardware_concurrency() << " cores, "
+       << host.sysname << " " << host.release << " " << host.machine << ". " << o.runs
+       << " runs of every process after one warm-up, ours and its peers interleaved run by run;"
+       << " times are whole processes from fork to exit, peak memory is the largest resident set of the runs."
+       << " The ratio is ours (the row group's first line) to that line.\n\n";
+    if (o.smoke) md << "**Smoke run on tiny data: these figures mean nothing.**\n\n";
+    md << "Data (cached in `" << o.cache << "`, made once):\n\n```\n" << ReadFile(o.cache + "/created.txt") << "```\n\n";
+    md << "| Scenario | Engine | Process | Median ms | Min ms | Max ms | Runs | Peak MB | Ours / this |\n"
+       << "|---|---|---|---:|---:|---:|---:|---:|---:|\n";
+    for (const Row &r : rows) {
+        double ours = r.lines[0].result.Median();
+        for (size_t i = 0; i < r.lines.size(); ++i) {
+            const Summary &s = r.lines[i].result;
+            if (s.samples.empty()) continue;
+            md << "| " << r.title << " | " << r.engine << " | " << r.lines[i].command.label << " | " << Ms(s.Median())
+               << " | " << Ms(s.Min()) << " | " << Ms(s.Max()) << " | " << s.samples.size() << " | "
+               << Mb(s.PeakKiB()) << " | " << (i == 0 ? std::string("") : Fixed(ours / s.Median(), 2)) << " |\n";
+        }
+    }
+    if (o.callgrind)
+        md << "\nInstructions (callgrind, whole process, SQLite): start to first paint and exit " << startIr
+           << "; sheet of " << wideColumns << " fields " << sheetIr << ".\n";
+    if (phases != nullptr) {
+        md << "\nIn-process phases against PostgreSQL (robot-driven, median of "
+           << phases->lines[0].result.samples.size()
+           << " processes; the bare queries through libpq in the same process right after):\n\n"
+           << "| Phase | Median ms | Bare libpq ms | Ratio |\n|---|---:|---:|---:|\n";
+        for (size_t i = 0; i + 1 < phases->lines.size(); i += 2) {
+            double phase = phases->lines[i].result.Median(), bare = phases->lines[i + 1].result.Median();
+            md << "| " << phases->lines[i].command.label << " | " << Ms(phase) << " | " << Ms(bare) << " | "
+               << Fixed(phase / bare, 2) << " |\n";
+        }
+    }
+    // The goals, judged on this run's figures.
+    std::vector<Row> all = rows;
+    if (phases != nullptr) all.push_back(*phases);
+    md << "\n## Targets\n\n";
+    for (const Goal &goal : goals) md << Judge(all, goal);
+    return md.str();
 }
 
 }  // namespace
@@ -301,254 +559,63 @@ int main(int argc, char **argv) {
         MakeData(o.cache, sizes, pg, maria);
         if (o.dataOnly) return 0;
 
-        Bench bench(o);
         std::string many = ManyTablesDatabase(sizes), some = SomeTablesDatabase(sizes);
         std::string manyLabel = std::to_string(sizes.manyTables) + " tables";
         std::string someLabel = std::to_string(sizes.someTables) + " tables";
-        std::string mariadbCli = "mariadb --no-defaults -h 127.0.0.1 -P " + std::to_string(maria.port()) + " -u root";
-        // The same servers through Debian's ODBC drivers.
-        std::string pgOdbc = "odbc:DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=" + std::to_string(pg.port()) +
-                             ";DATABASE=postgres;UID=" + CachedPostgres::kUser;
-        std::string mariaOdbc =
-            "odbc:DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=" + std::to_string(maria.port()) + ";UID=root";
-        // Debian's libsqlite3 takes over a minute on the big schema: once.
-        int slowRuns = o.smoke ? 0 : 1;
+        std::string wideLabel = std::to_string(sizes.wideColumns) + " fields";
+        std::string narrowLabel = std::to_string(sizes.narrowColumns) + " fields";
+        const std::vector<std::string> engines = {"PostgreSQL", "SQLite", "MariaDB"};
 
-        {
-            Row row{"1. start to first paint, exit", "-", {}, nullptr, {}};
-            row.commands.push_back(bench.Ours("wkorvors", SqliteServer(o.cache, kColumnsDatabase), "key Alt+F4\n", o.library));
-            row.commands.push_back(Peer("/bin/true", {"/bin/true"}));
-            bench.Add(row);
-        }
-        auto tables = [&](const std::string &scenario, const std::string &db, bool big) {
-            {
-                Row row{scenario, "PostgreSQL", {}, nullptr, {}};
-                row.commands.push_back(bench.Ours("wkorvors", pg.ServerName("postgres"), Bench::TablesScript(db, "key Escape\n"), o.library));
-                row.check = bench.DialogShown(row.commands[0]);
-                row.commands.push_back(bench.Ours("wkorvors through psqlODBC", pgOdbc, Bench::TablesScript(db, "key Escape\n"), o.library));
-                row.commands.push_back(Peer("psql -c '\\dt'", With(Words(Psql(pg, db)), {"-c", "\\dt"})));
-                row.commands.push_back(Peer("psql -At -c 'SELECT ...' (the catalog listing)", With(Words(Psql(pg, db)), {"-At", "-c", korvo_bench::PostgresTablesQuery()})));
-                row.commands.push_back(Peer(kBareRelnames, With(Words(Psql(pg, db)), {"-At", "-c", kBareRelnamesQuery})));
-                bench.Add(row);
-            }
-            {
-                Row row{scenario, "SQLite", {}, nullptr, {}};
-                std::string server = SqliteServer(o.cache, db);
-                row.commands.push_back(bench.Ours("wkorvors (SQLite from source, uncapped)", server, Bench::TablesScript(db, "key Escape\n"), o.library));
-                row.check = bench.DialogShown(row.commands[0]);
-                if (!o.systemLibrary.empty()) {
-                    Command debian = bench.Ours("wkorvors (Debian's libsqlite3)", server, Bench::TablesScript(db, "key Escape\n"), o.systemLibrary);
-                    debian.runs = big ? slowRuns : 0;
-                    if (!big || slowRuns > 0) row.commands.push_back(debian);
-                }
-                if (!big || slowRuns > 0) row.commands.push_back(Peer("sqlite3 FILE .tables (Debian)", {"sqlite3", server + "/" + db, ".tables"}, big ? slowRuns : 0));
-                if (!o.sqliteUncapped.empty())
-                    row.commands.push_back(Peer("sqlite3 FILE .tables (same source, uncapped)", {o.sqliteUncapped, server + "/" + db, ".tables"}));
-                bench.Add(row);
-            }
-            {
-                Row row{scenario, "MariaDB", {}, nullptr, {}};
-                row.commands.push_back(bench.Ours("wkorvors", maria.ServerName(), Bench::TablesScript(db, "key Escape\n"), o.library));
-                row.check = bench.DialogShown(row.commands[0]);
-                row.commands.push_back(bench.Ours("wkorvors through Connector/ODBC", mariaOdbc, Bench::TablesScript(db, "key Escape\n"), o.library));
-                row.commands.push_back(Peer("mariadb -e 'SHOW TABLES'", With(Words(mariadbCli), {db, "-e", "SHOW TABLES"})));
-                row.commands.push_back(Peer("mariadb -N -e 'SELECT ...' (the catalog listing)", With(Words(mariadbCli), {db, "-N", "-e", korvo::mariadb::kListTables})));
-                bench.Add(row);
-            }
+        // The scenarios, each a row group per engine, in the order they run.
+        const std::vector<Scenario> scenarios = {
+            {"1", "1. start to first paint, exit", Work::kStart, "", 0, false, {"-"}},
+            {"2", "2. Table Selection dialog shown, " + manyLabel, Work::kTables, many, 0, true, engines},
+            {"3", "3. sheet of " + wideLabel, Work::kSheet, "wide", sizes.wideColumns, false, engines},
+            {"4a", "4a. Table Selection dialog shown, " + someLabel, Work::kTables, some, 0, false, engines},
+            {"4b", "4b. sheet of " + narrowLabel, Work::kSheet, "narrow", sizes.narrowColumns, false, engines},
         };
-        auto sheet = [&](const std::string &scenario, const std::string &table, int columns) {
-            std::string last = "c" + std::to_string(columns - 1);
-            std::string db = kColumnsDatabase;
-            {
-                Row row{scenario, "PostgreSQL", {}, nullptr, {}};
-                row.commands.push_back(bench.Ours("wkorvors", pg.ServerName("postgres"), Bench::SheetScript(db, table), o.library));
-                row.check = bench.SheetDrawn(row.commands[0], last);
-                row.commands.push_back(bench.Ours("wkorvors through psqlODBC", pgOdbc, Bench::SheetScript(db, table), o.library));
-                row.commands.push_back(Peer("psql -c '\\d " + table + "'", With(Words(Psql(pg, db)), {"-c", "\\d " + table})));
-                row.commands.push_back(Peer("psql -At -c 'SELECT ...' (the fields query)", With(Words(Psql(pg, db)), {"-At", "-c", korvo_bench::PostgresFieldsQuery(table)})));
-                bench.Add(row);
-            }
-            {
-                Row row{scenario, "SQLite", {}, nullptr, {}};
-                std::string server = SqliteServer(o.cache, db);
-                row.commands.push_back(bench.Ours("wkorvors", server, Bench::SheetScript(db, table), o.library));
-                row.check = bench.SheetDrawn(row.commands[0], last);
-                row.commands.push_back(Peer("sqlite3 FILE 'PRAGMA table_info(" + table + ")'", {"sqlite3", server + "/" + db, "PRAGMA table_info(" + table + ")"}));
-                bench.Add(row);
-            }
-            {
-                Row row{scenario, "MariaDB", {}, nullptr, {}};
-                row.commands.push_back(bench.Ours("wkorvors", maria.ServerName(), Bench::SheetScript(db, table), o.library));
-                row.check = bench.SheetDrawn(row.commands[0], last);
-                row.commands.push_back(bench.Ours("wkorvors through Connector/ODBC", mariaOdbc, Bench::SheetScript(db, table), o.library));
-                row.commands.push_back(Peer("mariadb -e 'SHOW COLUMNS FROM " + table + "'", With(Words(mariadbCli), {db, "-e", "SHOW COLUMNS FROM " + table})));
-                bench.Add(row);
-            }
+        // The goals: a line of a scenario's row group on one engine, each
+        // figure judged once.
+        const std::vector<Goal> goals = {
+            {"1", "-", Figure::kMsAbove, 1.5, "true"},
+            {"2", "PostgreSQL", Figure::kSeconds, 1.0},
+            {"2", "PostgreSQL", Figure::kTimes, 1.3, "psql-catalog"},
+            {"2", "PostgreSQL", Figure::kTimes, 1.0, "psql-names"},
+            {"2", "PostgreSQL", Figure::kTimes, 1.0, "psql-dt"},
+            {"2", "PostgreSQL", Figure::kPeakMb, 40},
+            {"2", "SQLite", Figure::kPeakMb, 40},
+            {"2", "MariaDB", Figure::kPeakMb, 40},
+            {"2", "SQLite", Figure::kSeconds, 2.0},
+            {"2", "MariaDB", Figure::kTimes, 1.0, "mariadb-show"},
+            {"3", "PostgreSQL", Figure::kTimes, 0.8, "psql-d"},
+            {"3", "SQLite", Figure::kTimes, 1.3, "sqlite3-pragma"},
+            {"3", "MariaDB", Figure::kTimes, 1.0, "mariadb-columns"},
+            {"4b", "SQLite", Figure::kTimes, 1.3, "sqlite3-pragma"},
+            {"phases", "PostgreSQL", Figure::kSeconds, 1.0, "", "open"},
+            {"phases", "PostgreSQL", Figure::kTimes, 1.3, "bare_listing", "open"},
+            {"phases", "PostgreSQL", Figure::kTimes, 1.3, "bare_fields", "sheet"},
         };
-        tables("2. Table Selection dialog shown, " + manyLabel, many, true);
-        sheet("3. sheet of " + std::to_string(sizes.wideColumns) + " fields", "wide", sizes.wideColumns);
-        tables("4a. Table Selection dialog shown, " + someLabel, some, false);
-        sheet("4b. sheet of " + std::to_string(sizes.narrowColumns) + " fields", "narrow", sizes.narrowColumns);
 
+        Bench bench(o);
+        RowMaker maker(bench, o, pg, maria);
+        for (const Scenario &s : scenarios)
+            for (const std::string &engine : s.engines) bench.Add(maker.Make(s, engine));
         bench.RunAll();
 
-        // The in-process phases against PostgreSQL, one process a run.
-        Phases phases;
-        if (!o.phases.empty()) {
-            for (int run = 0; run <= o.runs; ++run) {
-                std::string out = bench.work() + "/phases.txt";
-                Command c = Peer("phases", {o.phases, "--server", pg.ServerName("postgres"), "--tables", many,
-                                           "--columns", kColumnsDatabase, "--out", out});
-                c.env["LD_LIBRARY_PATH"] = o.library;
-                c.env["W32_BACKEND"] = "headless";
-                Sample s = Measure(c, bench.work() + "/phases.log");
-                if (s.status != 0) throw std::runtime_error("phases failed:\n" + ReadFile(bench.work() + "/phases.log"));
-                if (run == 0) continue;  // warm-up
-                std::istringstream in(ReadFile(out));
-                std::string key;
-                double value;
-                while (in >> key >> value) {
-                    if (key == "open") phases.open.push_back(value);
-                    else if (key == "bare_listing") phases.bareListing.push_back(value);
-                    else if (key == "sheet") phases.sheet.push_back(value);
-                    else if (key == "bare_fields") phases.bareFields.push_back(value);
-                }
-            }
-        }
+        std::unique_ptr<Row> phases;
+        if (!o.phases.empty()) phases = std::make_unique<Row>(Phases(o, bench, pg, many, manyLabel, sizes.wideColumns));
 
         long long startIr = 0, sheetIr = 0;
         if (o.callgrind) {
             for (const Row &r : bench.rows()) {
-                if (r.scenario.rfind("1.", 0) == 0 && startIr == 0) startIr = Instructions(r.commands[0], bench.work(), "start");
-                if (r.scenario.rfind("3.", 0) == 0 && r.engine == "SQLite") sheetIr = Instructions(r.commands[0], bench.work(), "sheet");
+                if (r.scenario == "1" && startIr == 0) startIr = Instructions(r.lines[0].command, bench.work(), "start");
+                if (r.scenario == "3" && r.engine == "SQLite") sheetIr = Instructions(r.lines[0].command, bench.work(), "sheet");
             }
         }
 
-        // The report.
-        std::ostringstream md;
-        std::time_t now = std::time(nullptr);
-        char date[64];
-        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M %Z", std::localtime(&now));
-        utsname host{};
-        uname(&host);
-        md << "# Benchmark results\n\n"
-           << "Written by `make bench` on " << date << ": " << std::thread::hardware_concurrency() << " cores, "
-           << host.sysname << " " << host.release << " " << host.machine << ". " << o.runs
-           << " runs of every process after one warm-up, ours and its peers interleaved run by run;"
-           << " times are whole processes from fork to exit, peak memory is the largest resident set of the runs."
-           << " The ratio is ours (the row group's first line) to that line.\n\n";
-        if (o.smoke) md << "**Smoke run on tiny data: these figures mean nothing.**\n\n";
-        md << "Data (cached in `" << o.cache << "`, made once):\n\n```\n" << ReadFile(o.cache + "/created.txt") << "```\n\n";
-        md << "| Scenario | Engine | Process | Median ms | Min ms | Max ms | Runs | Peak MB | Ours / this |\n"
-           << "|---|---|---|---:|---:|---:|---:|---:|---:|\n";
-        for (const Row &r : bench.rows()) {
-            double ours = r.results[0].Median();
-            for (size_t i = 0; i < r.commands.size(); ++i) {
-                const Summary &s = r.results[i];
-                if (s.samples.empty()) continue;
-                md << "| " << r.scenario << " | " << r.engine << " | " << r.commands[i].label << " | " << Ms(s.Median())
-                   << " | " << Ms(s.Min()) << " | " << Ms(s.Max()) << " | " << s.samples.size() << " | "
-                   << Mb(s.PeakKiB()) << " | " << (i == 0 ? std::string("") : Fixed(ours / s.Median(), 2)) << " |\n";
-            }
-        }
-        if (o.callgrind)
-            md << "\nInstructions (callgrind, whole process, SQLite): start to first paint and exit "
-               << startIr << "; sheet of " << sizes.wideColumns << " fields " << sheetIr << ".\n";
-        if (!o.phases.empty()) {
-            md << "\nIn-process phases against PostgreSQL (robot-driven, median of " << phases.open.size()
-               << " processes; the bare queries through libpq in the same process right after):\n\n"
-               << "| Phase | Median ms | Bare libpq ms | Ratio |\n|---|---:|---:|---:|\n"
-               << "| Table... until the dialog is shown with its sorted list (" << manyLabel << ") | "
-               << Ms(Median(phases.open)) << " | " << Ms(Median(phases.bareListing)) << " | "
-               << Fixed(Median(phases.open) / Median(phases.bareListing), 2) << " |\n"
-               << "| OK in Table Selection to the last line of the " << sizes.wideColumns << "-field sheet | "
-               << Ms(Median(phases.sheet)) << " | " << Ms(Median(phases.bareFields)) << " | "
-               << Fixed(Median(phases.sheet) / Median(phases.bareFields), 2) << " |\n";
-        }
-        // The targets, judged on this run's figures.
-        md << "\n## Targets\n\n";
-        auto judge = [&](const std::string &what, bool met, const std::string &figures) {
-            md << "- " << (met ? "met" : "**missed**") << ": " << what << " (" << figures << ")\n";
-        };
-        std::string s2 = "2. Table Selection dialog shown, " + manyLabel;
-        if (auto ours = Find(bench.rows(), s2, "PostgreSQL", "wkorvors")) {
-            auto dt = Find(bench.rows(), s2, "PostgreSQL", "psql -c");
-            auto bare = Find(bench.rows(), s2, "PostgreSQL", "psql -At");
-            judge("PostgreSQL, " + manyLabel + ": at most 1 s", ours->Median() <= 1.0, Ms(ours->Median()) + " ms");
-            judge("PostgreSQL, " + manyLabel + ": at most 1.3 x the bare catalog listing", ours->Median() <= 1.3 * bare->Median(),
-                  Fixed(ours->Median() / bare->Median(), 2) + " x");
-            judge("PostgreSQL, " + manyLabel + ": faster than psql -c '\\dt'", ours->Median() < dt->Median(),
-                  Ms(ours->Median()) + " ms against " + Ms(dt->Median()) + " ms");
-            judge("peak memory with " + manyLabel + " listed: at most 40 MB", ours->PeakKiB() <= 40 * 1024,
-                  Mb(ours->PeakKiB()) + " MB");
-        }
-        if (auto ours = Find(bench.rows(), s2, "PostgreSQL", "wkorvors")) {
-            if (auto bare = Find(bench.rows(), s2, "PostgreSQL", kBareRelnames))
-                judge("PostgreSQL, " + manyLabel + " to the shown list: at most 1.0 x " + kBareRelnames,
-                      ours->Median() <= bare->Median(),
-                      Fixed(ours->Median() / bare->Median(), 2) + " x: " + Ms(ours->Median()) + " ms against " +
-                          Ms(bare->Median()) + " ms");
-        }
-        for (const char *engine : {"SQLite", "MariaDB"})
-            if (auto ours = Find(bench.rows(), s2, engine, "wkorvors"))
-                judge(std::string(engine) + ", peak memory with " + manyLabel + " listed: at most 40 MB",
-                      ours->PeakKiB() <= 40 * 1024, Mb(ours->PeakKiB()) + " MB");
-        if (auto ours = Find(bench.rows(), s2, "SQLite", "wkorvors (SQLite from source"))
-            judge("SQLite, " + manyLabel + " opened: at most 2 s", ours->Median() <= 2.0, Ms(ours->Median()) + " ms");
-        std::string s3 = "3. sheet of " + std::to_string(sizes.wideColumns) + " fields";
-        if (auto ours = Find(bench.rows(), s3, "PostgreSQL", "wkorvors")) {
-            auto d = Find(bench.rows(), s3, "PostgreSQL", "psql -c");
-            judge("sheet of " + std::to_string(sizes.wideColumns) + " fields: faster than psql -c '\\d TABLE'",
-                  ours->Median() < d->Median(), Ms(ours->Median()) + " ms against " + Ms(d->Median()) + " ms");
-        }
-        if (auto ours = Find(bench.rows(), s3, "PostgreSQL", "wkorvors")) {
-            auto d = Find(bench.rows(), s3, "PostgreSQL", "psql -c");
-            judge("PostgreSQL, sheet of " + std::to_string(sizes.wideColumns) + " fields: at most 0.8 x psql -c '\\d wide'",
-                  ours->Median() <= 0.8 * d->Median(),
-                  Fixed(ours->Median() / d->Median(), 2) + " x: " + Ms(ours->Median()) + " ms against " +
-                      Ms(d->Median()) + " ms");
-        }
-        if (auto ours = Find(bench.rows(), "1. start to first paint, exit", "-", "wkorvors")) {
-            auto floor = Find(bench.rows(), "1. start to first paint, exit", "-", "/bin/true");
-            double above = ours->Median() - floor->Median();
-            judge("start to the painted main window: at most 1.5 ms above /bin/true", above <= 0.0015,
-                  Ms(above) + " ms above: " + Ms(ours->Median()) + " ms against " + Ms(floor->Median()) + " ms");
-        }
-        // Ours against a peer's command, in the same row group of this run.
-        auto against = [&](const std::string &what, const std::string &scenario, const std::string &engine,
-                           const std::string &peer, const std::string &shown, double most) {
-            auto ours = Find(bench.rows(), scenario, engine, "wkorvors");
-            auto other = Find(bench.rows(), scenario, engine, peer);
-            if (ours == nullptr || other == nullptr) return;
-            double ratio = ours->Median() / other->Median(), over = ours->Median() - most * other->Median();
-            judge(what + ": at most " + Fixed(most, 1) + " x " + shown, ratio <= most,
-                  Ms(ours->Median()) + " ms against " + Ms(other->Median()) + " ms, " + Fixed(ratio, 2) + " x" +
-                      (over > 0 ? "; " + Ms(over) + " ms over" : ""));
-        };
-        std::string s4b = "4b. sheet of " + std::to_string(sizes.narrowColumns) + " fields";
-        against("SQLite, sheet of " + std::to_string(sizes.wideColumns) + " fields", s3, "SQLite", "sqlite3 FILE 'PRAGMA",
-                "sqlite3 FILE 'PRAGMA table_info(wide)'", 1.3);
-        against("SQLite, sheet of " + std::to_string(sizes.narrowColumns) + " fields", s4b, "SQLite", "sqlite3 FILE 'PRAGMA",
-                "sqlite3 FILE 'PRAGMA table_info(narrow)'", 1.3);
-        against("MariaDB, " + manyLabel, s2, "MariaDB", "mariadb -e 'SHOW TABLES'", "mariadb -e 'SHOW TABLES'", 1.0);
-        against("MariaDB, sheet of " + std::to_string(sizes.wideColumns) + " fields", s3, "MariaDB", "mariadb -e 'SHOW COLUMNS",
-                "mariadb -e 'SHOW COLUMNS FROM wide'", 1.0);
-        if (auto ours = Find(bench.rows(), "1. start to first paint, exit", "-", "wkorvors")) {
-            auto floor = Find(bench.rows(), "1. start to first paint, exit", "-", "/bin/true");
-            double above = ours->Median() - floor->Median();
-            judge("start to first paint: at most 15 ms above a bare process start", above <= 0.015, Ms(above) + " ms above");
-        }
-        if (!phases.open.empty()) {
-            double open = Median(phases.open), bare = Median(phases.bareListing);
-            judge("dialog on " + manyLabel + " (in-process): at most 1 s", open <= 1.0, Ms(open) + " ms");
-            judge("dialog on " + manyLabel + " (in-process): at most 1.3 x the bare libpq listing", open <= 1.3 * bare,
-                  Fixed(open / bare, 2) + " x");
-            double sh = Median(phases.sheet), bf = Median(phases.bareFields);
-            judge("OK to the last line of the sheet (in-process): at most 1.3 x the bare fields query", sh <= 1.3 * bf,
-                  Fixed(sh / bf, 2) + " x");
-        }
-        std::ofstream(o.out) << md.str();
-        std::cout << md.str();
+        std::string md = Report(o, bench.rows(), phases.get(), goals, startIr, sheetIr, sizes.wideColumns);
+        std::ofstream(o.out) << md;
+        std::cout << md;
     } catch (const std::exception &error) {
         std::cerr << "bench: " << error.what() << "\n";
         return 1;

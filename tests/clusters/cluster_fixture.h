@@ -12,6 +12,7 @@
 #include "connection_state.h"
 #include "dialog_ids.h"
 #include "real_program_fixture.h"
+#include "user_steps.h"
 
 class ClusterTest : public RealProgramTest {
 protected:
@@ -30,13 +31,9 @@ protected:
         w32::robot::ClearSteps();
         ProposeServer(server);
         Sheet sheet;
-        w32::robot::Menu("Database", "Connect...");
-        w32::robot::Key("Return");
-        SetField(CTL_DATABASE_LIST, database);
-        w32::robot::Key("Return");
-        w32::robot::Menu("Database", "Table...");
-        SetField(CTL_TABLE_LIST, table);
-        w32::robot::Key("Return");
+        user_steps::ConnectToProposedServer();
+        user_steps::ChooseDatabase(database);
+        user_steps::ChooseTable(table);
         ReadBox(&sheet.message);
         w32::robot::Then([&sheet] {
             HWND main = FindWindowA("GenericWClass", nullptr);
@@ -49,11 +46,9 @@ protected:
                 }
         });
         w32::robot::Then(shown);
-        w32::robot::Menu("Database", "Exit");
+        user_steps::Exit();
         EXPECT_EQ(RunProgram(), 0);
         EXPECT_FALSE(w32::robot::UsedUp());
         return sheet;
     }
-
-    static constexpr const char *kMain = "Windows Korvo Schema Viewer: ";
 };

@@ -143,8 +143,8 @@ TEST_F(GaleraTest, the_program_shows_the_same_sheet_through_the_cluster_as_throu
     AwaitNoSessions("shop");
     std::string holders;
     Sheet clustered = ShowSheet(cluster->ServerName(), "shop", "items", [&holders] { holders = Holders("shop"); });
-    EXPECT_EQ(alone.message, kMain);
-    EXPECT_EQ(clustered.message, kMain);
+    EXPECT_EQ(alone.message, user_steps::kMainActive);
+    EXPECT_EQ(clustered.message, user_steps::kMainActive);
     EXPECT_EQ(holders, "1");
     EXPECT_GT(alone.ink, 100) << "the sheet's lines";
     EXPECT_TRUE(clustered.pixels == alone.pixels) << "the sheets differ";

@@ -202,8 +202,8 @@ TEST_F(ReplicaTest, the_program_shows_the_same_sheet_through_both_hosts_as_throu
     std::string holder;
     Sheet replicated = ShowSheet(BothUri(""), "shop", "items", [&holder] { holder = Holder(); });
     EXPECT_EQ(holder, "standby");
-    EXPECT_EQ(alone.message, kMain);
-    EXPECT_EQ(replicated.message, kMain);
+    EXPECT_EQ(alone.message, user_steps::kMainActive);
+    EXPECT_EQ(replicated.message, user_steps::kMainActive);
     EXPECT_GT(alone.ink, 100) << "the sheet's lines";
     EXPECT_TRUE(replicated.pixels == alone.pixels) << "the sheets differ";
 }

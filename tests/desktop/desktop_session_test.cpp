@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "desktop.h"
@@ -20,6 +21,7 @@
 #include "program_names.h"
 #include "scratch_directory.h"
 #include "settings_ids.h"
+#include "text_files.h"
 
 using namespace desktop;
 
@@ -36,12 +38,8 @@ const uint32_t kHighlight = 0x000080;  // the selected line of a list
 // The Database menu's items, top to bottom.
 enum DatabaseItem { kConnect, kTable, kSetup, kExit, kDatabaseItems };
 
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Quoted(const std::string &s) { return "'" + s + "'"; }
+using korvo_test::ReadFile;
+const auto &Quoted = korvo_test::ShellQuoted;
 
 bool Showing(const std::string &title) {
     return !Shell("xdotool search --onlyvisible --name " + Quoted("^" + title + "$") + " 2>/dev/null").empty();
@@ -121,16 +119,15 @@ protected:
     }
 
     void SetUp() override {
-        std::string dir = korvo_test::TempRoot() + "/desktop-session-XXXXXX";
-        ASSERT_NE(mkdtemp(dir.data()), nullptr);
-        scratch_ = dir;
+        scratchDirectory_ = std::make_unique<korvo_test::TempDirectory>("desktop-session");
+        scratch_ = scratchDirectory_->path();
         std::string why;
         ASSERT_TRUE(Start(&why)) << why;
     }
     void TearDown() override {
         if (program_.pid > 0) WaitExit(program_, 0);  // ends it if a failure left it running
         Stop();
-        if (!scratch_.empty()) Shell("rm -rf '" + scratch_ + "'");
+        scratchDirectory_.reset();
     }
 
     std::string Port() const { return std::to_string(server_->port()); }
@@ -173,6 +170,7 @@ protected:
     }
 
     static korvo_test::PostgresServer *server_;
+    std::unique_ptr<korvo_test::TempDirectory> scratchDirectory_;
     std::string scratch_;
     Program program_;
 };

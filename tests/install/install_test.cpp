@@ -18,6 +18,7 @@
 #include "desktop.h"
 #include "scratch_directory.h"
 #include "sqlite_files.h"
+#include "text_files.h"
 
 namespace fs = std::filesystem;
 
@@ -44,18 +45,8 @@ Result RunCommand(const std::string &command) {
     return r;
 }
 
-std::string Quoted(const std::string &s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using korvo_test::ReadFile;
+const auto &Quoted = korvo_test::ShellQuoted;
 
 std::vector<std::string> Lines(const std::string &text) {
     std::vector<std::string> lines;
@@ -90,9 +81,8 @@ std::string CleanEnvironment() {
 class Install : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string dir = korvo_test::TempRoot() + "/wkorvors-install-XXXXXX";
-        ASSERT_NE(mkdtemp(dir.data()), nullptr);
-        scratch_ = dir;
+        scratchDirectory_ = new korvo_test::TempDirectory("wkorvors-install");
+        scratch_ = scratchDirectory_->path();
         prefix_ = scratch_ / "prefix";
         Result installed = RunCommand(Quoted(CMAKE_COMMAND) + " --install " + Quoted(BUILD_DIR) + " --prefix " +
                                Quoted(prefix_.string()));
@@ -112,7 +102,8 @@ protected:
         ready_ = true;
     }
     static void TearDownTestSuite() {
-        if (!scratch_.empty()) fs::remove_all(scratch_);
+        delete scratchDirectory_;
+        scratchDirectory_ = nullptr;
     }
 
     void SetUp() override {
@@ -147,10 +138,12 @@ protected:
                    Quoted(SqliteWindowsDirectory().string()) + " " + extraEnv + " " + Quoted(exe.string()));
     }
 
+    static korvo_test::TempDirectory *scratchDirectory_;
     static fs::path scratch_, prefix_, package_, moved_;
     static bool ready_;
 };
 
+korvo_test::TempDirectory *Install::scratchDirectory_ = nullptr;
 fs::path Install::scratch_, Install::prefix_, Install::package_, Install::moved_;
 bool Install::ready_ = false;
 

@@ -14,15 +14,11 @@
 #include "case_name.h"
 #include "kernel/process.h"
 #include "scratch_directory.h"
+#include "text_files.h"
 
 namespace {
 
-std::string Slurp(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+const auto &Slurp = korvo_test::ReadFile;
 
 bool WaitForFile(const std::string &path) {
     for (int i = 0; i < 500; ++i) {

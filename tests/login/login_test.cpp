@@ -24,6 +24,7 @@
 #include "program_names.h"
 #include "real_program_fixture.h"
 #include "scratch_directory.h"
+#include "user_steps.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ const char kRightPassword[] = "Right horse 15";
 // What a connection string must brace: a closing brace, a semicolon, an
 // equals sign.
 const char kBracedPassword[] = "Odd};PWD=x{ 7";
-const std::string kMain = std::string(korvo_test::kMainTitle) + ": ";
 
 enum class Engine { kPostgresScram, kPostgresMd5, kMariadbNative, kMariadbEd25519, kOdbcPostgres, kOdbcMariadb };
 
@@ -168,8 +168,7 @@ protected:
         reliability::WriteFile(ProfilePath(), profile);
     }
     static void OpenConnect() {
-        w32::robot::Menu("Database", "Connect...");
-        w32::robot::Key("Return");
+        user_steps::ConnectToProposedServer();
     }
     static void TypePassword(const std::string &password) {
         w32::robot::Type(password);
@@ -193,7 +192,7 @@ protected:
         w32::robot::Key("Escape");
     }
     static void Exit() {
-        w32::robot::Menu("Database", "Exit");
+        user_steps::Exit();
         EXPECT_EQ(RunProgram(), 0);
         EXPECT_FALSE(w32::robot::UsedUp());
     }

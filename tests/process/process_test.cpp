@@ -15,6 +15,7 @@
 #include "case_name.h"
 #include "program_names.h"
 #include "scratch_directory.h"
+#include "text_files.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ struct Outcome {
     std::string stderrText;
 };
 
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using korvo_test::ReadFile;
 
 // Each test's files (scripts, stderr, snapshots, Windows directories) go
 // in a scratch directory of its own, removed when the test ends, early

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,18 +40,12 @@ struct SaveResult {
 class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string name = korvo_test::TempRoot() + "/profile-test-XXXXXX";
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        root_ = name;
+        rootDirectory_ = std::make_unique<korvo_test::TempDirectory>("profile-test");
+        root_ = rootDirectory_->path();
         setenv("WINDIR", root_.c_str(), 1);
     }
 
-    void TearDown() override {
-        std::error_code ignored;
-        for (auto &entry : std::filesystem::recursive_directory_iterator(root_, ignored))
-            if (entry.is_directory(ignored)) chmod(entry.path().c_str(), 0700);
-        std::filesystem::remove_all(root_, ignored);
-    }
+    void TearDown() override { rootDirectory_.reset(); }
 
     std::string Path(const std::string &name) const { return root_ + "/" + name; }
 
@@ -120,5 +115,6 @@ protected:
         return r;
     }
 
+    std::unique_ptr<korvo_test::TempDirectory> rootDirectory_;
     std::string root_;
 };

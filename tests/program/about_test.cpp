@@ -7,6 +7,7 @@
 #include "case_name.h"
 #include "gdi/font.h"
 #include "program_fixture.h"
+#include "user_steps.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(ProgramTest, about_box_from_the_help_menu_shows_its_texts_in_template_lay
         EXPECT_EQ(GetNextDlgTabItem(about, GetDlgItem(about, IDOK), FALSE), GetDlgItem(about, IDOK));
     });
     Key("Escape");
-    Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
 }
 

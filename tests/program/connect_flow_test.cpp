@@ -6,6 +6,7 @@
 #include "case_name.h"
 #include "dialog_ids.h"
 #include "program_fixture.h"
+#include "user_steps.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
     }
     // Exit at the end, so each run ends by the menu with status 0.
     int RunToExit() {
-        w32::robot::Menu("Database", "Exit");
+        user_steps::Exit();
         return w32::robot::Run(WinMain);
     }
 };
@@ -51,8 +52,7 @@ TEST_F(ConnectFlowTest, connect_proposes_the_profile_server_with_focus_on_ok) {
 }
 
 TEST_F(ConnectFlowTest, enter_connects_and_enter_makes_the_first_sorted_database_current) {
-    w32::robot::Menu("Database", "Connect...");
-    w32::robot::Key("Return");
+    user_steps::ConnectToProposedServer();
     w32::robot::Then([&] {
         HWND dialog = Active();
         EXPECT_EQ(Caption(dialog), "Database Selection");
@@ -76,8 +76,7 @@ TEST_F(ConnectFlowTest, reconnect_closes_the_open_connection_first_even_for_the_
         ConnectionState.connected = 1;
         ConnectionState.connection = 9;
     });
-    w32::robot::Menu("Database", "Connect...");
-    w32::robot::Key("Return");
+    user_steps::ConnectToProposedServer();
     w32::robot::Key("Return");
     EXPECT_EQ(RunToExit(), 0);
     std::vector<std::string> calls = Calls();
@@ -96,8 +95,7 @@ TEST_F(ConnectFlowTest, failed_reconnect_leaves_no_connection_and_table_then_ask
         ConnectionState.connection = 9;
         std::strcpy(ConnectionState.tableName, "old_table");
     });
-    w32::robot::Menu("Database", "Connect...");
-    w32::robot::Key("Return");
+    user_steps::ConnectToProposedServer();
     w32::robot::Then([&] {
         HWND box = Active();
         EXPECT_EQ(Caption(box), "Error in KORVO");
@@ -126,8 +124,7 @@ TEST_F(ConnectFlowTest, failed_reconnect_leaves_no_connection_and_table_then_ask
 
 TEST_F(ConnectFlowTest, cancelled_database_choice_closes_and_keeps_connect_open_and_the_old_name) {
     std::strcpy(ConnectionState.databaseName, "earlier");
-    w32::robot::Menu("Database", "Connect...");
-    w32::robot::Key("Return");
+    user_steps::ConnectToProposedServer();
     w32::robot::Key("Escape");
     w32::robot::Then([&] {
         HWND dialog = Active();
@@ -150,8 +147,7 @@ TEST_F(ConnectFlowTest, cancelled_database_choice_closes_and_keeps_connect_open_
 TEST_F(ConnectFlowTest, typed_database_refused_by_the_server_keeps_the_dialog_open) {
     fake::Scripted().selectResult = -1;
     fake::Scripted().errorText = "unknown database";
-    w32::robot::Menu("Database", "Connect...");
-    w32::robot::Key("Return");
+    user_steps::ConnectToProposedServer();
     w32::robot::Then([&] { SetDlgItemTextA(Active(), CTL_DATABASE_LIST, "not_listed"); });
     w32::robot::Key("Return");
     w32::robot::Then([&] {
@@ -207,8 +203,7 @@ TEST_F(ConnectFlowTest, names_of_a_hundred_characters_are_cut_to_ninety_nine) {
 
 TEST_F(ConnectFlowTest, no_owner_box_leaves_the_database_dialog_usable) {
     fake::Scripted().databases = {};
-    w32::robot::Menu("Database", "Connect...");
-    w32::robot::Key("Return");
+    user_steps::ConnectToProposedServer();
     w32::robot::Then([&] { EXPECT_EQ(ItemText(Active(), CTL_DATABASE_LIST), ""); });
     w32::robot::Key("Return");
     w32::robot::Then([&] {
@@ -230,8 +225,7 @@ TEST_F(ConnectFlowTest, no_owner_box_leaves_the_database_dialog_usable) {
 TEST_F(ConnectFlowTest, failed_database_listing_ends_both_dialogs_with_the_connection_open) {
     fake::Scripted().failListDatabases = true;
     fake::Scripted().errorText = "permission denied to list databases";
-    w32::robot::Menu("Database", "Connect...");
-    w32::robot::Key("Return");
+    user_steps::ConnectToProposedServer();
     w32::robot::Then([&] {
         HWND box = Active();
         EXPECT_EQ(BoxText(box), "permission denied to list databases");
@@ -419,8 +413,7 @@ TEST_P(CutListingTest, listing_cut_short_reports_and_the_dialog_stays_with_the_n
     const char *caption = c.databases ? "Database Selection" : "Table Selection";
     int list = c.databases ? CTL_DATABASE_LIST : CTL_TABLE_LIST;
     if (c.databases) {
-        w32::robot::Menu("Database", "Connect...");
-        w32::robot::Key("Return");
+        user_steps::ConnectToProposedServer();
     } else {
         w32::robot::Then([] { ConnectionState.connected = 1; });
         w32::robot::Menu("Database", "Table...");

@@ -11,6 +11,7 @@
 #include "core/menubar.h"
 #include "core/window.h"
 #include "program_fixture.h"
+#include "user_steps.h"
 
 TEST_F(ProgramTest, main_window_has_its_class_title_and_white_client_area) {
     w32::robot::Then([&] {
@@ -27,7 +28,7 @@ TEST_F(ProgramTest, main_window_has_its_class_title_and_white_client_area) {
         EXPECT_GT(client.right, 614);
         EXPECT_TRUE(ClientIsWhite(main, client));
     });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
 }
 
@@ -59,7 +60,7 @@ TEST_F(ProgramTest, menu_bar_holds_two_dropdowns_with_their_items_in_order) {
         check(GetSubMenu(bar, 0), database, 4);
         check(GetSubMenu(bar, 1), help, 2);
     });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
 }
 
@@ -84,7 +85,7 @@ TEST_F(ProgramTest, enlarging_paints_only_the_uncovered_strips_white) {
         EXPECT_TRUE(ClientIsWhite(main, RECT{0, before.bottom, after.right, after.bottom}));
         EXPECT_EQ(BlackPixels(main, before), before.right * before.bottom);
     });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
 }
 
@@ -111,7 +112,7 @@ TEST_F(ProgramTest, minimise_and_restore_leave_a_plain_white_client_area) {
         GetClientRect(main, &client);
         EXPECT_TRUE(ClientIsWhite(main, client));
     });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
 }
 
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FirstShow> &info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, exit_without_a_connection_makes_no_library_call) {
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(MainWindow(), nullptr);
@@ -160,7 +161,7 @@ TEST_F(ProgramTest, exit_with_a_connection_closes_it_once_before_the_window_goes
         ConnectionState.connected = 1;
         ConnectionState.connection = 0;
     });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
     EXPECT_EQ(Calls(), std::vector<std::string>{"CloseServer(0)"});
     EXPECT_TRUE(windowAliveAtClose);
@@ -347,7 +348,7 @@ TEST_F(ProgramTest, command_with_a_nonzero_high_word_goes_to_the_default_handlin
         EXPECT_NE(MainWindow(), nullptr);
         EXPECT_TRUE(fake::Log().empty());
     });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
     EXPECT_EQ(Calls(), std::vector<std::string>{"CloseServer(0)"});
 }
@@ -355,11 +356,11 @@ TEST_F(ProgramTest, command_with_a_nonzero_high_word_goes_to_the_default_handlin
 TEST_F(ProgramTest, arguments_on_the_command_line_change_nothing) {
     std::string plain, withArguments;
     w32::robot::Then([&] { plain = w32::robot::DumpTree(); });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
     SetUp();
     w32::robot::Then([&] { withArguments = w32::robot::DumpTree(); });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain, "-x \"KORVO.INI\" --server=elsewhere"), 0);
     EXPECT_FALSE(plain.empty());
     EXPECT_EQ(plain, withArguments);
@@ -442,7 +443,7 @@ TEST_F(ProgramTest, display_readme_starts_the_opener_on_the_readme_beside_the_pr
     w32::robot::Menu("&Help", "Display Readme...");
     w32::robot::Menu("Help", "Display Readme...");
     w32::robot::Then([] { EXPECT_EQ(GetForegroundWindow(), MainWindow()); });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
     unsetenv("W32_WRITE");
     // Both starts have run by the time the program ended or shortly after.

@@ -3,6 +3,7 @@
 
 #include "program_fixture.h"
 #include "schema_sheet.h"
+#include "user_steps.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(ProgramTest, sheet_draws_frame_then_header_then_each_fields_cells) {
         DrawSchemaSheet(MainWindow());
         lines = ReadLines(trace);
     });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
 
     std::vector<std::string> want = {
@@ -132,7 +133,7 @@ TEST_F(ProgramTest, sheet_header_is_on_screen_before_the_first_field_is_fetched)
         std::strcpy(ConnectionState.tableName, "t");
         DrawSchemaSheet(MainWindow());
     });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
     EXPECT_GT(headerInk, 10);
 }
@@ -153,7 +154,7 @@ TEST_F(ProgramTest, sheet_of_a_table_without_fields_is_the_framed_header) {
         EXPECT_GT(BlackPixels(main, RECT{1, 10, 614, 26}), 20);
         EXPECT_TRUE(ClientIsWhite(main, RECT{1, 27, client.right - 1, client.bottom - 1}));
     });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
 }
 
@@ -184,7 +185,7 @@ TEST_F(ProgramTest, failing_field_listing_reports_the_library_text_and_draws_not
         EXPECT_TRUE(ReadLines(trace).empty());
         EXPECT_TRUE(ClientIsWhite(MainWindow(), client));
     });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
     std::vector<std::string> calls(fake::Log().begin(), fake::Log().end());
     std::vector<std::string> want = {"ListFields(0, \"parts\")", "GetErrorText", "CloseServer(0)"};
@@ -212,7 +213,7 @@ TEST_F(ProgramTest, field_listing_cut_short_keeps_the_lines_drawn_and_reports_th
     });
     w32::robot::Key("Return");
     w32::robot::Then([&] { EXPECT_EQ(Active(), MainWindow()); });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(w32::robot::Run(WinMain), 0);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"ListFields(0, \"parts\")", "FetchField", "FetchField", "FreeResult",
                                                 "GetErrorText", "CloseServer(0)"}));

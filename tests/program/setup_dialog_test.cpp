@@ -7,11 +7,12 @@
 #include "case_name.h"
 #include "program_fixture.h"
 #include "settings_ids.h"
+#include "user_steps.h"
 
 class SetupDialogTest : public ProgramTest {
 protected:
     int RunToExit() {
-        w32::robot::Menu("Database", "Exit");
+        user_steps::Exit();
         return w32::robot::Run(WinMain);
     }
     void OpenSetup() {
@@ -141,7 +142,7 @@ TEST_F(SetupDialogTest, failed_save_is_reported_and_keeps_the_dialog_and_the_old
             failures += ItemText(Active(), CTL_SETUP_IP) != "oldnew";
         });
         w32::robot::Key("Escape");
-        w32::robot::Menu("Database", "Exit");
+        user_steps::Exit();
         int rc = w32::robot::Run(WinMain);
         _exit(rc != 0 ? 12 : failures == 0 ? 0 : 13);
     }

@@ -13,6 +13,7 @@
 #include "settings_ids.h"
 #include "sqlite_files.h"
 #include "sqlite_lock.h"
+#include "user_steps.h"
 
 using reliability::ReadFile;
 
@@ -122,15 +123,13 @@ TEST_P(BadInputTest, bad_input_gets_its_message_and_changes_nothing) {
             w32::robot::Key("Escape");
             w32::robot::Key("Escape");
         } else {
-            w32::robot::Menu("Database", "Table...");
-            SetField(CTL_TABLE_LIST, c.text);
-            w32::robot::Key("Return");
+            user_steps::ChooseTable(c.text);
             ReadBox(&message);
             w32::robot::Key("Return");
             w32::robot::Key("Escape");
         }
     }
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_FALSE(w32::robot::UsedUp());
     holder.reset();
@@ -152,12 +151,11 @@ TEST_F(RealProgramTest, unreadable_server_directory_says_permission_denied) {
     ProposeServer(server);
     chmod(ProfilePath().c_str(), 0644);
     std::string message;
-    w32::robot::Menu("Database", "Connect...");
-    w32::robot::Key("Return");
+    user_steps::ConnectToProposedServer();
     ReadBox(&message);
     w32::robot::Key("Return");
     w32::robot::Key("Escape");
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     bool asRoot = geteuid() == 0;
     if (asRoot) {
         ASSERT_EQ(seteuid(korvo_test::kNobody), 0);
@@ -208,7 +206,7 @@ TEST_P(SetupInputTest, setup_saves_any_text_so_it_reads_back_or_says_it_could_no
     ReadBox(&message);
     w32::robot::Key("Return");
     w32::robot::Key("Escape");
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(RunProgram(), 0);
 
     char value[128] = {};

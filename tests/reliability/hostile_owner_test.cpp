@@ -10,10 +10,9 @@
 #include "dialog_ids.h"
 #include "postgres_server.h"
 #include "real_program_fixture.h"
+#include "user_steps.h"
 
 namespace {
-
-const char kMain[] = "Windows Korvo Schema Viewer: ";
 
 // Each body writes its marker file through COPY TO PROGRAM, which needs a
 // superuser and is allowed in a read-only transaction.  The program reads
@@ -54,25 +53,21 @@ TEST_F(RealProgramTest, a_superuser_viewing_a_hostile_owners_database_runs_none_
     ProposeServer(postgres->Uri("postgres"));
     std::vector<std::string> listed;
     std::string remote, notes;
-    w32::robot::Menu("Database", "Connect...");
-    w32::robot::Key("Return");
-    SetField(CTL_DATABASE_LIST, "planted");
-    w32::robot::Key("Return");
+    user_steps::ConnectToProposedServer();
+    user_steps::ChooseDatabase("planted");
     w32::robot::Menu("Database", "Table...");
     w32::robot::Then([&listed] { listed = ListEntries(Active(), CTL_TABLE_LIST); });
     w32::robot::Key("Return");  // the first entry, elsewhere.remote
     ReadBox(&remote);
-    w32::robot::Menu("Database", "Table...");
-    SetField(CTL_TABLE_LIST, "notes");
-    w32::robot::Key("Return");
+    user_steps::ChooseTable("notes");
     ReadBox(&notes);
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_FALSE(w32::robot::UsedUp());
 
     EXPECT_EQ(listed, (std::vector<std::string>{"elsewhere.remote", "notes"}));
-    EXPECT_EQ(remote, kMain);
-    EXPECT_EQ(notes, kMain);
+    EXPECT_EQ(remote, user_steps::kMainActive);
+    EXPECT_EQ(notes, user_steps::kMainActive);
     for (const char *marker : {"unnest.fired", "concat.fired"})
         EXPECT_FALSE(std::filesystem::exists(dir + "/" + marker)) << marker << ": the owner's code ran as the superuser";
 

@@ -9,6 +9,7 @@
 #include "real_program_fixture.h"
 #include "sqlite_files.h"
 #include "use_figures.h"
+#include "user_steps.h"
 
 using reliability::Figures;
 
@@ -31,8 +32,7 @@ protected:
         std::vector<Figures> samples;
         int every = rounds >= 10 ? rounds / 10 : 1;
         for (int i = 0; i < rounds; ++i) {
-            w32::robot::Menu("Database", "Connect...");
-            w32::robot::Key("Return");
+            user_steps::ConnectToProposedServer();
             w32::robot::Key("Return");
             w32::robot::Menu("Database", "Table...");
             w32::robot::Key("Return");
@@ -40,7 +40,7 @@ protected:
                 w32::robot::Then([&samples, server] { samples.push_back(reliability::Measure(server)); });
         }
         w32::robot::Then([this] { sheetShown = IsWindowEnabled(GetForegroundWindow()) != 0; });
-        w32::robot::Menu("Database", "Exit");
+        user_steps::Exit();
         EXPECT_EQ(RunProgram(), 0);
         EXPECT_FALSE(w32::robot::UsedUp());
         return samples;

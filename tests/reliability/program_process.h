@@ -13,19 +13,12 @@
 #include <string>
 
 #include "scratch_directory.h"
+#include "text_files.h"
 
 namespace reliability {
 
-inline std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline void WriteFile(const std::string &path, const std::string &bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using korvo_test::ReadFile;
+using korvo_test::WriteFile;
 
 // An empty directory at path, made afresh.
 inline void FreshDirectory(const std::string &path) {

@@ -7,6 +7,7 @@
 #include "gdi_canvas.h"
 #include "real_program_fixture.h"
 #include "sqlite_files.h"
+#include "user_steps.h"
 
 namespace {
 
@@ -44,10 +45,8 @@ TEST_F(ScriptNamesTest, cjk_table_and_field_names_draw_as_glyphs_in_the_table_li
     std::string listed;
     int listInk = -1, listExpected = -2, listBoxes = -3;
     int fieldInk = -1, fieldExpected = -2, fieldBoxes = -3;
-    w32::robot::Menu("Database", "Connect...");
-    w32::robot::Key("Return");
-    SetField(CTL_DATABASE_LIST, "shop");
-    w32::robot::Key("Return");
+    user_steps::ConnectToProposedServer();
+    user_steps::ChooseDatabase("shop");
     w32::robot::Menu("Database", "Table...");
     w32::robot::Then([&] {
         HWND combo = GetDlgItem(Active(), CTL_TABLE_LIST);
@@ -80,7 +79,7 @@ TEST_F(ScriptNamesTest, cjk_table_and_field_names_draw_as_glyphs_in_the_table_li
         fieldExpected = InkOf(kField, system, 1);
         fieldBoxes = InkOf(kTwoBoxes, system, 1);
     });
-    w32::robot::Menu("Database", "Exit");
+    user_steps::Exit();
     EXPECT_EQ(RunProgram(), 0);
 
     EXPECT_EQ(listed, kTable);

@@ -13,11 +13,10 @@
 #include "program_names.h"
 #include "real_program_fixture.h"
 #include "use_figures.h"
+#include "user_steps.h"
 
 namespace {
 
-// The main window active, as ReadBox writes it: its caption, no text.
-const std::string kMain = std::string(korvo_test::kMainTitle) + ": ";
 
 class ServerFaultTest : public RealProgramTest {
 protected:
@@ -50,17 +49,14 @@ protected:
     }
     // Connect, OK on the proposed server and the first database.
     static void Connect() {
-        w32::robot::Menu("Database", "Connect...");
-        w32::robot::Key("Return");
+        user_steps::ConnectToProposedServer();
         w32::robot::Key("Return");
     }
     static void ShowTable(const char *table) {
-        w32::robot::Menu("Database", "Table...");
-        SetField(CTL_TABLE_LIST, table);
-        w32::robot::Key("Return");
+        user_steps::ChooseTable(table);
     }
     static void Exit() {
-        w32::robot::Menu("Database", "Exit");
+        user_steps::Exit();
         EXPECT_EQ(RunProgram(), 0);
         EXPECT_FALSE(w32::robot::UsedUp());
     }
@@ -92,7 +88,7 @@ TEST_F(ServerFaultTest, server_restarted_between_commands_reports_then_connects_
     Exit();
     std::printf("after a restart: %s\n", failed.c_str());
     EXPECT_TRUE(IsEngineError(failed)) << failed;
-    EXPECT_EQ(after, kMain);
+    EXPECT_EQ(after, user_steps::kMainActive);
     ExpectNothingLeft();
 }
 
@@ -130,7 +126,7 @@ TEST_F(ServerFaultTest, connection_lost_in_the_middle_of_a_listing_is_reported_a
     EXPECT_GT(firstLineInk, 5);
     std::printf("after a lost connection: %s\n", next.c_str());
     EXPECT_TRUE(IsEngineError(next)) << next;
-    EXPECT_EQ(reconnected, kMain);
+    EXPECT_EQ(reconnected, user_steps::kMainActive);
     ExpectNothingLeft();
 }
 
@@ -146,7 +142,7 @@ TEST_F(ServerFaultTest, slow_answers_finish_the_listing_and_leave_the_program_wo
     w32::robot::Key("Escape");
     Exit();
     proxy.reset();
-    EXPECT_EQ(afterSheet, kMain);
+    EXPECT_EQ(afterSheet, user_steps::kMainActive);
     EXPECT_EQ(dialog, "Table Selection");
     ExpectNothingLeft();
 }
@@ -155,8 +151,7 @@ TEST_F(ServerFaultTest, refused_user_gets_the_engines_text) {
     std::string uri = postgres->Uri("postgres");
     ProposeServer("postgresql://ghost@" + uri.substr(uri.find('@') + 1));
     std::string refused;
-    w32::robot::Menu("Database", "Connect...");
-    w32::robot::Key("Return");
+    user_steps::ConnectToProposedServer();
     ReadBox(&refused);
     w32::robot::Key("Return");
     w32::robot::Key("Escape");

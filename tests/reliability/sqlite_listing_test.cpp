@@ -10,23 +10,20 @@
 #include "real_program_fixture.h"
 #include "sqlite_files.h"
 #include "sqlite_lock.h"
+#include "user_steps.h"
 
 namespace {
 
-// The main window active, as ReadBox writes it: its caption, no text.
-const std::string kMain = std::string(korvo_test::kMainTitle) + ": ";
 
 class SqliteListingTest : public ScratchServerProgramTest {
 protected:
     // Connect on the proposed server, then OK on the named database.
     static void Choose(const std::string &database) {
-        w32::robot::Menu("Database", "Connect...");
-        w32::robot::Key("Return");
-        SetField(CTL_DATABASE_LIST, database);
-        w32::robot::Key("Return");
+        user_steps::ConnectToProposedServer();
+        user_steps::ChooseDatabase(database);
     }
     static void Exit() {
-        w32::robot::Menu("Database", "Exit");
+        user_steps::Exit();
         EXPECT_EQ(RunProgram(), 0);
         EXPECT_FALSE(w32::robot::UsedUp());
     }
@@ -94,18 +91,18 @@ TEST_P(LongNameTest, first_listed_name_of_a_long_table_draws_its_sheet_or_says_w
             for (int x = 1; x < 280; ++x) black += w32::robot::ClientPixel(main, x, y) == RGB(0, 0, 0);
         ink = black;
     });
-    if (c.message != kMain) w32::robot::Key("Return");
+    if (c.message != user_steps::kMainActive) w32::robot::Key("Return");
     Exit();
     EXPECT_EQ(listed, c.tables[0].substr(0, 99));
     EXPECT_EQ(message, c.message);
-    if (c.message == kMain) {
+    if (c.message == user_steps::kMainActive) {
         EXPECT_GT(ink, 5) << "the field's line";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, LongNameTest,
-    ::testing::Values(LongName{"table_of_120_bytes", {std::string(120, 'a')}, kMain},
+    ::testing::Values(LongName{"table_of_120_bytes", {std::string(120, 'a')}, user_steps::kMainActive},
                       LongName{"two_tables_sharing_the_cut",
                                {std::string(110, 'b'), std::string(120, 'b')},
                                "Error in KORVO: ambiguous table name: several tables start with " +

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "desktop.h"
 #include "program_names.h"
@@ -26,13 +27,12 @@ protected:
     void SetUp() override {
         std::string why;
         if (!Start(&why)) GTEST_SKIP() << why;
-        std::string dir = korvo_test::TempRoot() + "/sdl-display-XXXXXX";
-        ASSERT_NE(mkdtemp(dir.data()), nullptr);
-        scratch_ = dir;
+        scratchDirectory_ = std::make_unique<korvo_test::TempDirectory>("sdl-display");
+        scratch_ = scratchDirectory_->path();
     }
     void TearDown() override {
         Stop();
-        if (!scratch_.empty()) Shell("rm -rf '" + scratch_ + "'");
+        scratchDirectory_.reset();
     }
 
     Program LaunchOnDesktop(const char *exe) {
@@ -48,6 +48,7 @@ protected:
         return ReadImage(png);
     }
 
+    std::unique_ptr<korvo_test::TempDirectory> scratchDirectory_;
     std::string scratch_;
 };
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "desktop.h"
 #include "scratch_directory.h"
@@ -38,9 +39,8 @@ class WaylandDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
         if (Shell("command -v weston").empty()) GTEST_SKIP() << "weston is not installed";
-        std::string dir = korvo_test::TempRoot() + "/wayland-display-XXXXXX";
-        ASSERT_NE(mkdtemp(dir.data()), nullptr);
-        scratch_ = dir;
+        scratchDirectory_ = std::make_unique<korvo_test::TempDirectory>("wayland-display");
+        scratch_ = scratchDirectory_->path();
         runtime_ = scratch_ + "/runtime";
         ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
         socket_ = "wk-" + std::to_string(getpid());
@@ -82,7 +82,7 @@ protected:
             kill(weston_, SIGTERM);
             waitpid(weston_, nullptr, 0);
         }
-        if (!scratch_.empty()) Shell("rm -rf '" + scratch_ + "'");
+        scratchDirectory_.reset();
     }
 
     // On Wayland SDL draws through the GL libraries (Mesa), which leak a
@@ -103,6 +103,7 @@ protected:
         return ReadImage(shot);
     }
 
+    std::unique_ptr<korvo_test::TempDirectory> scratchDirectory_;
     std::string scratch_, runtime_, socket_, pointer_;
     pid_t weston_ = -1;
 };

@@ -1,4 +1,5 @@
 #include "wine_session.h"
+#include "text_files.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -142,12 +143,7 @@ void WineSession::EndAll() {
     Run("wineserver -w");
 }
 
-std::string WineSession::ProgramLog() const {
-    std::ifstream in(log_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string WineSession::ProgramLog() const { return korvo_test::ReadFile(log_); }
 
 ScreenImage WineSession::Screenshot() const {
     return ReadRgb("import -window root -depth 8 rgb:- 2>/dev/null", kScreenWidth, kScreenHeight);

@@ -37,9 +37,6 @@ struct NativeWindow {
     POINT lastDragAt{0, 0};
     bool captionDoubleClick = false;
     bool doubleClickRelease = false;
-    // On Wayland: the layer restored the maximised window, and the size it
-    // restored to is asked for once the compositor has let it go.
-    bool restoreSizePending = false;
 };
 
 struct DisplayState {

@@ -220,19 +220,6 @@ bool PumpEvents(void *, std::vector<InputEvent> *out, bool wait, int timeoutMs) 
     }
     DropFocusReplays(events);
     for (const SDL_Event &e : events) Translate(e, out);
-    // Weston lets a maximised window go at the size it had maximised, with
-    // no event, leaving the size to the program: the layer's restored one.
-    for (auto &[id, n] : State().byId) {
-        if (!n->restoreSizePending || (SDL_GetWindowFlags(n->window) & SDL_WINDOW_MAXIMIZED)) continue;
-        n->restoreSizePending = false;
-        RECT part = ShownPart(*n);
-        SDL_Point size{ToDesktop(std::max(1, int(part.right - part.left))),
-                       ToDesktop(std::max(1, int(part.bottom - part.top)))};
-        RememberRequest(n->requestedSizes, size);
-        SDL_SetWindowSize(n->window, size.x, size.y);
-        ReportGeometry(InputEvent::Restored, n, out);
-        out->push_back(DesktopEvent(InputEvent::Exposed, n));
-    }
     return true;
 }
 

@@ -207,13 +207,10 @@ void WindowMoved(void *, const TopLevelView &w) {
     if ((flags & SDL_WINDOW_MINIMIZED) || (!maximized && (flags & SDL_WINDOW_MAXIMIZED))) {
         SDL_RestoreWindow(n->window);
         // On Wayland the window keeps its maximised size until the
-        // compositor has let it go, and weston leaves the size to the
-        // program; a size asked for before that breaks the protocol, and
-        // the compositor ends the program.  The events pump asks for it.
-        if (State().wayland && (flags & SDL_WINDOW_MAXIMIZED)) {
-            n->restoreSizePending = true;
-            return;
-        }
+        // compositor answers, with the restored one; a size asked for
+        // before that breaks the protocol, and the compositor ends the
+        // program.
+        if (State().wayland && (flags & SDL_WINDOW_MAXIMIZED)) return;
     }
     // A window the desktop has maximised has the size the desktop gives it.
     if (!(maximized && (flags & SDL_WINDOW_MAXIMIZED))) {
